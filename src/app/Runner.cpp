@@ -1,0 +1,280 @@
+#include "app/Runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/scene/Inspect.h"
+
+namespace app {
+
+using platform::SceneObject;
+
+namespace {
+
+std::string CheckNumber(const std::string& text, double min, bool integer) {
+    try {
+        size_t used = 0;
+        double v = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(v)) return "not a number: " + text;
+        if (v < min) return "out of range: " + text;
+        if (integer && std::floor(v) != v) return "not a whole number: " + text;
+    } catch (...) {
+        return "not a number: " + text;
+    }
+    return {};
+}
+
+bool ParseBool(const std::string& text, bool& out) {
+    if (text == "true") {
+        out = true;
+        return true;
+    }
+    if (text == "false") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(platform::Engine& engine, std::ostream& out, double fps)
+    : engine_(engine), out_(out), fps_(fps) {
+    sinkId_ = engine_.GetLog().AddSink([this](const platform::LogLine& line) {
+        if (line.level != platform::LogLevel::Trace) log_.push_back(line);
+    });
+    AddBuiltins();
+}
+
+void ScriptRunner::AddCommand(std::string name, int minArgs, int maxArgs, Handler handler,
+                              std::function<std::string(const ScriptLine&)> check) {
+    commands_[std::move(name)] = Command{minArgs, maxArgs, std::move(handler), std::move(check)};
+}
+
+std::string ScriptRunner::Check(const std::vector<ScriptLine>& lines) const {
+    for (auto& line : lines) {
+        auto it = commands_.find(line.command);
+        std::string where = "line " + std::to_string(line.number) + ": ";
+        if (it == commands_.end()) return where + "unknown command \"" + line.command + "\": " + line.text;
+        int n = static_cast<int>(line.args.size());
+        const Command& c = it->second;
+        if (n < c.minArgs || (c.maxArgs >= 0 && n > c.maxArgs))
+            return where + line.command + " takes " +
+                   (c.minArgs == c.maxArgs ? std::to_string(c.minArgs)
+                    : c.maxArgs < 0        ? "at least " + std::to_string(c.minArgs)
+                                           : std::to_string(c.minArgs) + " to " + std::to_string(c.maxArgs)) +
+                   " argument(s): " + line.text;
+        if (c.check) {
+            std::string why = c.check(line);
+            if (!why.empty()) return where + line.command + ": " + why + ": " + line.text;
+        }
+    }
+    return {};
+}
+
+int ScriptRunner::Run(const std::vector<ScriptLine>& lines, const std::string& scriptName) {
+    for (auto& line : lines) {
+        CommandResult r = commands_.at(line.command).handler(line);
+        if (r.exitCode != 0) {
+            out_ << "[fail] " << scriptName << ":" << line.number << ": " << line.text << ": " << r.message << "\n";
+            out_.flush();
+            return r.exitCode;
+        }
+    }
+    return 0;
+}
+
+void ScriptRunner::Frames(int count) {
+    for (int i = 0; i < count; ++i) engine_.Step(1.0 / fps_);
+}
+
+void ScriptRunner::Seconds(double seconds) { Frames(static_cast<int>(std::llround(seconds * fps_))); }
+
+SceneObject* ScriptRunner::Lookup(const std::string& path) const {
+    auto slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+    for (SceneObject* r : engine_.Roots())
+        if (r->Name() == first)
+            if (SceneObject* o = r->FindChild(rest)) return o;
+    SceneObject* found = nullptr;
+    engine_.ForEachObject([&](SceneObject& o) {
+        if (!found && o.Name() == first) found = o.FindChild(rest);
+    });
+    return found;
+}
+
+void ScriptRunner::DumpTree(SceneObject& object, int depth) {
+    out_ << std::string(depth * 2, ' ') << object.Name() << (object.ActiveSelf() ? "" : " (inactive)");
+    for (auto& c : object.Components()) {
+        out_ << " [" << (c->Type() ? c->Type()->name : std::string("?"));
+        if (!c->Enabled()) out_ << " disabled";
+        if (auto* t = dynamic_cast<const platform::TextElement*>(c.get()))
+            out_ << " text=" << nlohmann::json(t->DisplayedText()).dump();
+        if (auto* i = dynamic_cast<const platform::Inspectable*>(c.get())) {
+            std::string s = i->Inspect();
+            if (!s.empty()) out_ << " " << s;
+        }
+        out_ << "]";
+    }
+    out_ << "\n";
+    for (auto* child : object.Children())
+        if (!child->IsDestroying()) DumpTree(*child, depth + 1);
+}
+
+void ScriptRunner::AddBuiltins() {
+    AddCommand(
+        "wait", 1, 1,
+        [this](const ScriptLine& l) {
+            Seconds(std::stod(l.args[0]));
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) { return CheckNumber(l.args[0], 0, false); });
+    AddCommand(
+        "frames", 1, 1,
+        [this](const ScriptLine& l) {
+            Frames(std::stoi(l.args[0]));
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) { return CheckNumber(l.args[0], 0, true); });
+    AddCommand("pause", 0, 0, [this](const ScriptLine&) {
+        engine_.BroadcastToAll("OnApplicationPause", true);
+        return CommandResult::Ok();
+    });
+    AddCommand("resume", 0, 0, [this](const ScriptLine&) {
+        engine_.BroadcastToAll("OnApplicationPause", false);
+        return CommandResult::Ok();
+    });
+    AddCommand(
+        "call", 2, 3,
+        [this](const ScriptLine& l) {
+            SceneObject* o = Lookup(l.args[0]);
+            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+            auto dot = l.args[1].find('.');
+            std::string type = l.args[1].substr(0, dot), method = l.args[1].substr(dot + 1);
+            platform::Component* c = o->GetComponentByType(type);
+            if (!c) return CommandResult::Fail(l.args[0] + " has no " + type + " component");
+            const platform::MethodInfo* m = c->Type()->FindMethod(method);
+            if (!m) return CommandResult{2, type + " has no method " + method};
+            std::string err = platform::Registry::Call(
+                *c, *m, l.args.size() > 2 ? platform::Value(l.args[2]) : platform::Value());
+            if (!err.empty()) return CommandResult{2, err};
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) {
+            auto dot = l.args[1].find('.');
+            return dot == std::string::npos || dot == 0 || dot + 1 == l.args[1].size()
+                       ? std::string("the second argument is TYPE.METHOD")
+                       : std::string();
+        });
+    AddCommand(
+        "set-date", 1, 2,
+        [this](const ScriptLine& l) {
+            std::string text = l.args[0] + (l.args.size() > 1 ? " " + l.args[1] : "");
+            engine_.Time().SetLocalNow(*platform::DateTime::ParseIso(text));
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) {
+            std::string text = l.args[0] + (l.args.size() > 1 ? " " + l.args[1] : "");
+            return platform::DateTime::ParseIso(text) ? std::string() : "expected YYYY-MM-DD [HH:MM:SS]";
+        });
+    AddCommand(
+        "random", 1, -1,
+        [this](const ScriptLine& l) {
+            std::vector<double> values;
+            for (auto& a : l.args) values.push_back(std::stod(a));
+            engine_.Rng().PushNext(values);
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) {
+            for (auto& a : l.args) {
+                std::string why = CheckNumber(a, 0, false);
+                if (!why.empty()) return why;
+                if (std::stod(a) >= 1) return "random values lie in [0, 1): " + a;
+            }
+            return std::string();
+        });
+    AddCommand("expect-log", 1, 1, [this](const ScriptLine& l) {
+        // The next window starts right after the matching line, so lines of one frame can be expected in turn.
+        for (size_t i = 0; i < log_.size(); ++i)
+            if (log_[i].text.find(l.args[0]) != std::string::npos) {
+                log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return CommandResult::Ok();
+            }
+        std::string seen;
+        for (auto& line : log_) seen += "\n  " + std::string(platform::LogLevelTag(line.level)) + " " + line.text;
+        return CommandResult::Fail("no log line contains \"" + l.args[0] + "\"; since the previous expect-log:" +
+                                   (seen.empty() ? std::string(" nothing") : seen));
+    });
+    AddCommand("expect-no-log", 1, 1, [this](const ScriptLine& l) {
+        for (auto& line : log_)
+            if (line.text.find(l.args[0]) != std::string::npos)
+                return CommandResult::Fail("logged: " + std::string(platform::LogLevelTag(line.level)) + " " + line.text);
+        return CommandResult::Ok();
+    });
+    AddCommand(
+        "expect-active", 2, 2,
+        [this](const ScriptLine& l) {
+            bool want = false;
+            ParseBool(l.args[1], want);
+            SceneObject* o = Lookup(l.args[0]);
+            bool active = o && o->ActiveInHierarchy();
+            if (active == want) return CommandResult::Ok();
+            return CommandResult::Fail(!o ? "no object at " + l.args[0]
+                                          : l.args[0] + " is " + (active ? "active" : "inactive"));
+        },
+        [](const ScriptLine& l) {
+            bool b;
+            return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
+        });
+    AddCommand("expect-text", 2, 2, [this](const ScriptLine& l) {
+        SceneObject* o = Lookup(l.args[0]);
+        if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+        const platform::TextElement* text = nullptr;
+        for (auto& c : o->Components())
+            if ((text = dynamic_cast<const platform::TextElement*>(c.get()))) break;
+        if (!text) return CommandResult::Fail(l.args[0] + " has no text element");
+        if (text->DisplayedText() == l.args[1]) return CommandResult::Ok();
+        return CommandResult::Fail("shows " + nlohmann::json(text->DisplayedText()).dump());
+    });
+    AddCommand("dump-tree", 0, 1, [this](const ScriptLine& l) {
+        if (!l.args.empty()) {
+            SceneObject* o = Lookup(l.args[0]);
+            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+            DumpTree(*o, 0);
+        } else {
+            for (SceneObject* r : engine_.Roots()) DumpTree(*r, 0);
+        }
+        out_.flush();
+        return CommandResult::Ok();
+    });
+    AddCommand("dump-save", 0, 0, [this](const ScriptLine&) {
+        auto text = saveRecordText ? saveRecordText() : std::nullopt;
+        if (!text) return CommandResult::Fail("there is no save record (no game state in this scene)");
+        out_ << *text << "\n";
+        out_.flush();
+        return CommandResult::Ok();
+    });
+    AddCommand("expect-save", 2, 2, [this](const ScriptLine& l) {
+        auto text = saveRecordText ? saveRecordText() : std::nullopt;
+        if (!text) return CommandResult::Fail("there is no save record (no game state in this scene)");
+        nlohmann::json record = nlohmann::json::parse(*text, nullptr, false);
+        if (record.is_discarded()) return CommandResult::Fail("the save record is not JSON: " + *text);
+        nlohmann::json::json_pointer pointer;
+        try {
+            pointer = nlohmann::json::json_pointer(l.args[0]);
+        } catch (const std::exception& e) {
+            return CommandResult{2, std::string("not a JSON pointer: ") + e.what()};
+        }
+        if (!record.contains(pointer)) return CommandResult::Fail("the save record has nothing at " + l.args[0]);
+        const nlohmann::json& have = record.at(pointer);
+        nlohmann::json want = nlohmann::json::parse(l.args[1], nullptr, false);
+        bool same = (!want.is_discarded() && have == want) || (have.is_string() && have.get<std::string>() == l.args[1]);
+        if (same) return CommandResult::Ok();
+        return CommandResult::Fail("the save record has " + have.dump() + " at " + l.args[0]);
+    });
+}
+
+}  // namespace app

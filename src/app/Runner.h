@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+#include "platform/Engine.h"
+
+namespace app {
+
+// What a command did: go on, or stop the script with an exit status and a message.
+struct CommandResult {
+    int exitCode = 0;  // 0: go on; 1: an expectation failed; 2: the command cannot be carried out as written
+    std::string message;
+    static CommandResult Ok() { return {}; }
+    static CommandResult Fail(std::string what) { return {1, std::move(what)}; }
+};
+
+// Runs headless scripts against an engine on the virtual clock.
+class ScriptRunner {
+public:
+    using Handler = std::function<CommandResult(const ScriptLine&)>;
+
+    ScriptRunner(platform::Engine& engine, std::ostream& out, double fps);
+
+    // A command with between minArgs and maxArgs arguments (maxArgs -1: any number). `check` may refuse
+    // arguments when the script is read (before anything runs): return the reason, or the empty text.
+    void AddCommand(std::string name, int minArgs, int maxArgs, Handler handler,
+                    std::function<std::string(const ScriptLine&)> check = {});
+    bool HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+
+    // Checks every line; returns the empty text, or the reason naming the line.
+    std::string Check(const std::vector<ScriptLine>& lines) const;
+    // Runs the lines in order; returns the exit status (0, 1, or 2).
+    int Run(const std::vector<ScriptLine>& lines, const std::string& scriptName);
+
+    // Advances the virtual clock by whole frames.
+    void Frames(int count);
+    void Seconds(double seconds);
+    double FrameTime() const { return 1.0 / fps_; }
+
+    // Objects by slash path from a scene root, inactive ones included (a first part that names no root is
+    // searched for at any depth).
+    platform::SceneObject* Lookup(const std::string& path) const;
+
+    platform::Engine& GetEngine() { return engine_; }
+    std::ostream& Out() { return out_; }
+
+    // Lines logged since the previous expect-log.
+    const std::vector<platform::LogLine>& LogSince() const { return log_; }
+
+    // The save record's JSON text, when the game has one (dump-save, expect-save).
+    std::function<std::optional<std::string>()> saveRecordText;
+
+private:
+    struct Command {
+        int minArgs;
+        int maxArgs;
+        Handler handler;
+        std::function<std::string(const ScriptLine&)> check;
+    };
+    void AddBuiltins();
+    void DumpTree(platform::SceneObject& object, int depth);
+
+    platform::Engine& engine_;
+    std::ostream& out_;
+    double fps_;
+    std::map<std::string, Command> commands_;
+    std::vector<platform::LogLine> log_;
+    int sinkId_ = 0;
+};
+
+// Sets up the runner's extra commands that belong to facilities beyond the core (input, game …).
+using RunnerExtension = std::function<void(platform::Engine&, ScriptRunner&)>;
+
+// The whole program: parses the command line, builds the engine and the game, runs. Returns the exit status.
+int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace app

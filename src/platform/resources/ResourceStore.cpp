@@ -1,0 +1,228 @@
+#include "platform/resources/ResourceStore.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <stb/stb_image.h>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Registry.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+const SpriteRect* SpriteSheet::Find(std::string_view name) const {
+    auto it = sprites.find(std::string(name));
+    return it == sprites.end() ? nullptr : &it->second;
+}
+
+ResourceStore::ResourceStore(fs::path root, const Registry& registry, Log& log)
+    : root_(std::move(root)), registry_(registry), log_(log) {
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_), ec);
+    if (ec) canonicalRoot_ = fs::absolute(root_);
+}
+
+void ResourceStore::Clear() {
+    json_.clear();
+    templates_.clear();
+    textures_.clear();
+    sheets_.clear();
+    texts_.clear();
+    typed_.clear();
+}
+
+std::optional<fs::path> ResourceStore::Resolve(std::string_view resourcePath, std::string_view extension) const {
+    std::string p(resourcePath);
+    auto refuse = [&](const char* why) -> std::optional<fs::path> {
+        log_.Error("resource path refused (" + std::string(why) + "): \"" + p + "\"");
+        return std::nullopt;
+    };
+    if (p.empty()) return refuse("empty");
+    if (p.front() == '/' || p.find('\\') != std::string::npos || p.find(':') != std::string::npos)
+        return refuse("absolute or not a plain relative path");
+    if (p.find('\0') != std::string::npos) return refuse("contains NUL");
+    for (auto& part : fs::path(p))
+        if (part == "..") return refuse("leaves the content folder");
+    fs::path file = canonicalRoot_ / (p + std::string(extension));
+    // A link inside the content may still point outside: compare the resolved location.
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(file, ec);
+    if (!ec) {
+        auto rootStr = canonicalRoot_.native();
+        const auto& realStr = real.native();
+        if (realStr.compare(0, rootStr.size(), rootStr) != 0 ||
+            (realStr.size() > rootStr.size() && realStr[rootStr.size()] != '/'))
+            return refuse("leaves the content folder");
+    }
+    return file;
+}
+
+bool ResourceStore::Exists(std::string_view resourcePath, std::string_view extension) const {
+    auto file = Resolve(resourcePath, extension);
+    std::error_code ec;
+    return file && fs::is_regular_file(*file, ec);
+}
+
+std::optional<std::string> ResourceStore::ReadFile(std::string_view resourcePath, std::string_view extension,
+                                                   bool reportMissing) {
+    auto file = Resolve(resourcePath, extension);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        if (reportMissing)
+            log_.Error("resource not found: " + std::string(resourcePath) + std::string(extension));
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const nlohmann::json* ResourceStore::GetJson(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    auto it = json_.find(key);
+    if (it != json_.end()) return it->second.get();
+    std::unique_ptr<nlohmann::json> doc;
+    if (auto text = ReadFile(resourcePath, ".json", true)) {
+        try {
+            doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(*text));
+        } catch (const nlohmann::json::parse_error& e) {
+            // nlohmann's message carries the byte position.
+            log_.Error(key + ".json: does not parse: " + e.what());
+        }
+    }
+    auto* result = doc.get();
+    json_.emplace(std::move(key), std::move(doc));
+    return result;
+}
+
+const Template* ResourceStore::GetTemplate(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    auto it = templates_.find(key);
+    if (it != templates_.end()) return it->second.get();
+    std::unique_ptr<Template> t;
+    if (const nlohmann::json* doc = GetJson(resourcePath))
+        t = ParseTemplate(*doc, key + ".json", false, registry_, log_);
+    auto* result = t.get();
+    templates_.emplace(std::move(key), std::move(t));
+    return result;
+}
+
+const Template* ResourceStore::GetScene(std::string_view sceneName) {
+    std::string path = "Scenes/" + std::string(sceneName);
+    std::string key = "scene:" + path;
+    auto it = templates_.find(key);
+    if (it != templates_.end()) return it->second.get();
+    std::unique_ptr<Template> t;
+    if (const nlohmann::json* doc = GetJson(path)) t = ParseTemplate(*doc, path + ".json", true, registry_, log_);
+    auto* result = t.get();
+    templates_.emplace(std::move(key), std::move(t));
+    return result;
+}
+
+const Texture* ResourceStore::GetTexture(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.get();
+    std::unique_ptr<Texture> tex;
+    if (auto file = Resolve(resourcePath, ".png")) {
+        int w = 0, h = 0, comp = 0;
+        std::error_code ec;
+        if (fs::is_regular_file(*file, ec) && stbi_info(file->c_str(), &w, &h, &comp)) {
+            tex = std::make_unique<Texture>(Texture{key, w, h, true});
+        } else if (fs::exists(*file, ec)) {
+            log_.Error(key + ".png: not a readable PNG picture");
+        } else if (allowMissingPictures_) {
+            tex = std::make_unique<Texture>(Texture{key, 0, 0, false});
+        } else {
+            log_.Error("resource not found: " + key + ".png");
+        }
+    }
+    auto* result = tex.get();
+    textures_.emplace(std::move(key), std::move(tex));
+    return result;
+}
+
+const SpriteSheet* ResourceStore::GetSpriteSheet(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    auto it = sheets_.find(key);
+    if (it != sheets_.end()) return it->second.get();
+    std::unique_ptr<SpriteSheet> sheet;
+    if (const nlohmann::json* doc = GetJson(resourcePath)) {
+        std::string file = key + ".json";
+        auto fail = [&](const std::string& place, const std::string& what) {
+            log_.Error(file + ": " + place + ": " + what);
+            sheet.reset();
+        };
+        sheet = std::make_unique<SpriteSheet>();
+        sheet->path = key;
+        if (!doc->is_object() || !doc->contains("image") || !(*doc)["image"].is_string()) {
+            fail("/image", "a sprite sheet needs \"image\": the picture's file name");
+        } else if (!doc->contains("sprites") || !(*doc)["sprites"].is_object()) {
+            fail("/sprites", "a sprite sheet needs \"sprites\": {name: {\"x\", \"y\", \"w\", \"h\"}}");
+        } else {
+            for (auto& [name, r] : (*doc)["sprites"].items()) {
+                SpriteRect rect;
+                bool ok = r.is_object();
+                for (auto [field, target] : {std::pair{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}) {
+                    if (!ok) break;
+                    auto f = r.find(field);
+                    ok = f != r.end() && f->is_number_integer();
+                    if (ok) *target = f->get<int>();
+                }
+                if (!ok) {
+                    fail("/sprites/" + name, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
+                    break;
+                }
+                if (sheet->sprites.emplace(name, rect).second) sheet->order.push_back(name);
+            }
+            if (sheet) {
+                std::string image = (*doc)["image"].get<std::string>();
+                auto dot = image.rfind('.');
+                std::string stem = dot == std::string::npos ? image : image.substr(0, dot);
+                auto slash = key.rfind('/');
+                std::string folder = slash == std::string::npos ? "" : key.substr(0, slash + 1);
+                sheet->texture = GetTexture(folder + stem);
+                if (!sheet->texture) fail("/image", "picture \"" + image + "\" cannot be loaded");
+            }
+        }
+    }
+    auto* result = sheet.get();
+    sheets_.emplace(std::move(key), std::move(sheet));
+    return result;
+}
+
+const std::string* ResourceStore::GetTextAsset(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) return it->second.get();
+    std::unique_ptr<std::string> text;
+    if (auto content = ReadFile(resourcePath, ".json", true)) text = std::make_unique<std::string>(std::move(*content));
+    auto* result = text.get();
+    texts_.emplace(std::move(key), std::move(text));
+    return result;
+}
+
+std::vector<FolderFile> ResourceStore::ListFolder(std::string_view folder) const {
+    std::vector<FolderFile> files;
+    auto dir = Resolve(folder, "");
+    std::error_code ec;
+    if (!dir || !fs::is_directory(*dir, ec)) return files;
+    for (auto& entry : fs::directory_iterator(*dir, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        files.push_back({entry.path().stem().string(), entry.path()});
+    }
+    std::sort(files.begin(), files.end(), [](const FolderFile& a, const FolderFile& b) {
+        return a.file.filename() < b.file.filename();
+    });
+    return files;
+}
+
+void ResourceStore::ReportTypedError(std::string_view resourcePath, const std::string& error) {
+    log_.Error(std::string(resourcePath) + ".json: " + error);
+}
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/Template.h"
+
+namespace platform {
+
+class Log;
+class Registry;
+
+// A picture; in the headless runner a missing file is allowed and gives a texture with no pixels.
+struct Texture {
+    std::string path;  // resource path
+    int width = 0;
+    int height = 0;
+    bool hasFile = false;
+};
+
+struct SpriteRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// {"image": "item.png", "sprites": {name: {"x","y","w","h"}}}; the image is relative to the sheet's folder.
+struct SpriteSheet {
+    std::string path;
+    const Texture* texture = nullptr;
+    std::unordered_map<std::string, SpriteRect> sprites;
+    std::vector<std::string> order;  // sprite names as listed
+    const SpriteRect* Find(std::string_view name) const;
+};
+
+// One file of a folder, named by its file name without extension.
+struct FolderFile {
+    std::string name;
+    std::filesystem::path file;
+};
+
+// Everything content provides, by resource path under one root folder. Paths never leave the root.
+// Loading the same path twice gives the same object; a faulty resource is reported once and counts
+// as missing (null).
+class ResourceStore {
+public:
+    ResourceStore(std::filesystem::path root, const Registry& registry, Log& log);
+
+    const std::filesystem::path& Root() const { return root_; }
+
+    // The file for a resource path plus extension, if the path stays inside the root (no absolute
+    // paths, no "..", no link that leads out). Logs an error for a refused path.
+    std::optional<std::filesystem::path> Resolve(std::string_view resourcePath, std::string_view extension) const;
+
+    // "Xml/Data/EventData" → Xml/Data/EventData.json, parsed.
+    const nlohmann::json* GetJson(std::string_view resourcePath);
+    const Template* GetTemplate(std::string_view resourcePath);
+    // "test" → Scenes/test.json.
+    const Template* GetScene(std::string_view sceneName);
+    const Texture* GetTexture(std::string_view resourcePath);
+    const SpriteSheet* GetSpriteSheet(std::string_view resourcePath);
+    // The raw text of Name.json.
+    const std::string* GetTextAsset(std::string_view resourcePath);
+    // Every regular file of a folder (not recursive), sorted by name, named by file name without extension.
+    std::vector<FolderFile> ListFolder(std::string_view folder) const;
+    bool Exists(std::string_view resourcePath, std::string_view extension) const;
+
+    // A typed view of a JSON resource (a table's rows, …) built once by `build` and kept. `build` returns
+    // null after saying what is wrong in `error`; the fault is logged with the file's name.
+    template <class T>
+    const T* GetTyped(std::string_view resourcePath,
+                      const std::function<std::unique_ptr<T>(const nlohmann::json&, std::string& error)>& build) {
+        Key key{std::string(resourcePath), std::type_index(typeid(T))};
+        auto it = typed_.find(key);
+        if (it != typed_.end()) return static_cast<const T*>(it->second.get());
+        std::shared_ptr<const void> value;
+        if (const nlohmann::json* doc = GetJson(resourcePath)) {
+            std::string error;
+            std::unique_ptr<T> built = build(*doc, error);
+            if (built) {
+                value = std::shared_ptr<const T>(std::move(built));
+            } else {
+                ReportTypedError(resourcePath, error);
+            }
+        }
+        const T* result = static_cast<const T*>(value.get());
+        typed_.emplace(std::move(key), std::move(value));
+        return result;
+    }
+
+    // Missing pictures count as found (with no pixels): the headless runner draws nothing.
+    void SetAllowMissingPictures(bool allow) { allowMissingPictures_ = allow; }
+    // Forget everything loaded (tests that rewrite content).
+    void Clear();
+
+private:
+    struct Key {
+        std::string path;
+        std::type_index type;
+        bool operator<(const Key& o) const { return path != o.path ? path < o.path : type < o.type; }
+    };
+    std::optional<std::string> ReadFile(std::string_view resourcePath, std::string_view extension,
+                                        bool reportMissing);
+    void ReportTypedError(std::string_view resourcePath, const std::string& error);
+
+    std::filesystem::path root_;
+    std::filesystem::path canonicalRoot_;
+    const Registry& registry_;
+    Log& log_;
+    bool allowMissingPictures_ = false;
+
+    std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> json_;
+    std::unordered_map<std::string, std::unique_ptr<Template>> templates_;
+    std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
+    std::unordered_map<std::string, std::unique_ptr<SpriteSheet>> sheets_;
+    std::unordered_map<std::string, std::unique_ptr<std::string>> texts_;
+    std::map<Key, std::shared_ptr<const void>> typed_;
+};
+
+}  // namespace platform
