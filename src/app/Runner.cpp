@@ -48,6 +48,8 @@ ScriptRunner::ScriptRunner(platform::Engine& engine, std::ostream& out, double f
     AddBuiltins();
 }
 
+ScriptRunner::~ScriptRunner() { engine_.GetLog().RemoveSink(sinkId_); }
+
 void ScriptRunner::AddCommand(std::string name, int minArgs, int maxArgs, Handler handler,
                               std::function<std::string(const ScriptLine&)> check) {
     commands_[std::move(name)] = Command{minArgs, maxArgs, std::move(handler), std::move(check)};

@@ -26,6 +26,9 @@ public:
     using Handler = std::function<CommandResult(const ScriptLine&)>;
 
     ScriptRunner(platform::Engine& engine, std::ostream& out, double fps);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     // A command with between minArgs and maxArgs arguments (maxArgs -1: any number). `check` may refuse
     // arguments when the script is read (before anything runs): return the reason, or the empty text.

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "support/TempContent.h"
+
+using namespace platform;
+
+namespace {
+
+class Knob : public Component {
+public:
+    int turns = 0;
+    float speed = 0;
+    std::string label;
+    bool on = false;
+    glm::vec3 offset{0.0f};
+    Colour tint;
+    ObjectRef partner;
+    TemplateRef spawn;
+    std::vector<std::string> tags;
+    BindingList onPress;
+    std::vector<std::string> heard;
+    void Hear(std::string what) { heard.push_back(what); }
+    void Turn(int n) { turns += n; }
+    void Press() { onPress.Invoke(GetEngine()); }
+};
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<Engine>(EngineOptions{.contentRoot = dir.Path()});
+        engine->Types()
+            .Register<Knob>("Knob")
+            .Field("turns", &Knob::turns)
+            .Field("speed", &Knob::speed)
+            .Field("label", &Knob::label)
+            .Field("on", &Knob::on)
+            .Field("offset", &Knob::offset)
+            .Field("tint", &Knob::tint)
+            .Field("partner", &Knob::partner)
+            .Field("spawn", &Knob::spawn)
+            .Field("tags", &Knob::tags)
+            .Field("onPress", &Knob::onPress)
+            .Method("Hear", &Knob::Hear)
+            .Method("Turn", &Knob::Turn)
+            .Method("Press", &Knob::Press);
+    }
+    testing_support::TempDir dir;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(ContentTest, FieldsOfEveryKindAreSetFromContent) {
+    dir.Write("Prefab/Panel.json", R"({"name": "Panel", "components": [{"type": "Knob",
+        "turns": 3, "speed": 1.5, "label": "門", "on": true, "offset": [1, 2, 3], "tint": "#FF000080",
+        "partner": "Inner/Deep", "spawn": "Prefab/Other", "tags": ["a", "b"],
+        "onPress": [{"target": "Inner/Deep", "component": "Knob", "method": "Hear", "arg": "pressed"},
+                    {"target": "", "component": "Knob", "method": "Turn", "arg": 2}]}],
+        "children": [{"name": "Inner", "active": false, "children": [{"name": "Deep", "components": [{"type": "Knob"}]}]}]})");
+    auto h = engine->Instantiate("Prefab/Panel");
+    ASSERT_TRUE(h);
+    auto* k = h->GetComponent<Knob>();
+    EXPECT_EQ(k->turns, 3);
+    EXPECT_FLOAT_EQ(k->speed, 1.5f);
+    EXPECT_EQ(k->label, "門");
+    EXPECT_TRUE(k->on);
+    EXPECT_EQ(k->offset, glm::vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(k->tint.r, 1.0f);
+    EXPECT_NEAR(k->tint.a, 128.0f / 255.0f, 1e-6);
+    EXPECT_EQ(k->partner.Get(), h->FindChild("Inner/Deep"));
+    EXPECT_EQ(k->spawn.path, "Prefab/Other");
+    EXPECT_EQ(k->tags, (std::vector<std::string>{"a", "b"}));
+    k->Press();
+    EXPECT_EQ(h->FindChild("Inner/Deep")->GetComponent<Knob>()->heard, std::vector<std::string>{"pressed"});
+    EXPECT_EQ(k->turns, 5);
+}
+
+struct BadCase {
+    const char* what;
+    const char* json;
+    const char* expected;  // part of the error line
+};
+
+class BadContentTest : public ContentTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadContentTest, IsReportedOnceWithFileAndPlaceAndCountsAsMissing) {
+    const BadCase& c = GetParam();
+    dir.Write("Prefab/Bad.json", c.json);
+    LogCapture log(engine->GetLog());
+    EXPECT_FALSE(engine->Instantiate("Prefab/Bad"));
+    EXPECT_FALSE(engine->Instantiate("Prefab/Bad"));
+    ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("Prefab/Bad.json"), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find(c.expected), std::string::npos) << log.Lines()[0].text;
+    EXPECT_TRUE(engine->Roots().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadContentTest,
+    ::testing::Values(
+        BadCase{"syntax", R"({"name": "X",)", "does not parse"},
+        BadCase{"unknown type", R"({"components": [{"type": "Nob"}]})", "/components/0/type: unknown component type \"Nob\""},
+        BadCase{"unknown field", R"({"components": [{"type": "Knob", "turnz": 1}]})", "/components/0/turnz: unknown field"},
+        BadCase{"wrong field type", R"({"components": [{"type": "Knob", "turns": "many"}]})", "/components/0/turns"},
+        BadCase{"missing reference", R"({"components": [{"type": "Knob", "partner": "Ghost"}]})", "no object at path \"Ghost\""},
+        BadCase{"unknown method", R"({"components": [{"type": "Knob", "onPress": {"target": "", "component": "Knob", "method": "Nope"}}]})",
+                "has no method \"Nope\""},
+        BadCase{"bad binding argument", R"({"components": [{"type": "Knob", "onPress": {"target": "", "component": "Knob", "method": "Turn", "arg": "x"}}]})",
+                "takes a whole number argument"},
+        BadCase{"unknown node member", R"({"nmae": "X"})", "unknown node member \"nmae\""},
+        BadCase{"nested child fault", R"({"children": [{"children": [{"active": 3}]}]})", "/children/0/children/0/active"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
+
+TEST_F(ContentTest, EngineKeepsRunningAfterBadContent) {
+    dir.Write("Prefab/Bad.json", "{");
+    dir.Write("Prefab/Good.json", R"({"name": "Good"})");
+    LogCapture log(engine->GetLog());
+    EXPECT_FALSE(engine->Instantiate("Prefab/Bad"));
+    EXPECT_TRUE(engine->Instantiate("Prefab/Good"));
+    engine->Step(1.0 / 60);
+}
+
+TEST_F(ContentTest, PathsNeverLeaveTheContentFolder) {
+    testing_support::TempDir outside;
+    outside.Write("secret.json", R"({"name": "Secret"})");
+    std::filesystem::create_directories(dir.Path() / "Prefab");
+    std::filesystem::create_symlink(outside.Path(), dir.Path() / "Prefab" / "link");
+    LogCapture log(engine->GetLog());
+    std::string rel = std::filesystem::relative(outside.Path() / "secret", dir.Path()).string();
+    for (std::string path : {rel, (outside.Path() / "secret").string(), std::string("Prefab/../../x"),
+                             std::string("Prefab/link/secret")}) {
+        log.Clear();
+        EXPECT_EQ(engine->Resources().GetJson(path), nullptr) << path;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "refused")) << path;
+    }
+}
+
+TEST_F(ContentTest, SpriteSheetsTexturesAndFolders) {
+    dir.Write("img/item/item.json", R"({"image": "item.png", "sprites": {"icon_key": {"x": 0, "y": 4, "w": 32, "h": 16}}})");
+    dir.Write("Audio/28.wav", "");
+    dir.Write("Audio/140.ogg", "");
+    const SpriteSheet* sheet = engine->Resources().GetSpriteSheet("img/item/item");
+    ASSERT_NE(sheet, nullptr) << "the picture may be missing headless";
+    ASSERT_NE(sheet->Find("icon_key"), nullptr);
+    EXPECT_EQ(sheet->Find("icon_key")->h, 16);
+    EXPECT_FALSE(sheet->texture->hasFile);
+    auto files = engine->Resources().ListFolder("Audio");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].name, "140");
+    EXPECT_EQ(files[1].name, "28");
+}
+
+TEST_F(ContentTest, TypedTablesAreBuiltOnce) {
+    dir.Write("Xml/Data/T.json", R"({"list": [{"k": "a"}, {"k": "b"}]})");
+    int builds = 0;
+    std::function<std::unique_ptr<std::vector<std::string>>(const nlohmann::json&, std::string&)> build =
+        [&](const nlohmann::json& doc, std::string&) {
+            ++builds;
+            auto rows = std::make_unique<std::vector<std::string>>();
+            for (auto& r : doc["list"]) rows->push_back(r["k"]);
+            return rows;
+        };
+    auto* a = engine->Resources().GetTyped<std::vector<std::string>>("Xml/Data/T", build);
+    auto* b = engine->Resources().GetTyped<std::vector<std::string>>("Xml/Data/T", build);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(*a, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
