@@ -74,7 +74,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
 
 Engine::~Engine() {
     shuttingDown_ = true;
-    for (SceneObject* r : std::vector<SceneObject*>(roots_)) MarkDestroying(*r);
+    for (SceneObject* r : std::vector<SceneObject*>(roots_)) Destroy(*r);
     FlushDestroys();
     for (auto it = shutdown_.rbegin(); it != shutdown_.rend(); ++it) (*it)();
     modules_.clear();
