@@ -1,0 +1,413 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/prefs/PreferencesStore.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::HasSubstr;
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("sorelume-prefs-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(counter++) + "-" + std::to_string(random()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+mode_t ModeOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+fs::path WithSuffix(fs::path file, const char* suffix) {
+    file += suffix;
+    return file;
+}
+
+// About the size of a late-game save record, with the non-ASCII text real saves hold.
+std::string LargeValue() {
+    std::string value = "{\"event_flg_data\":{";
+    for (int i = 0; value.size() < 150 * 1024; ++i) {
+        value += "\"FLG_" + std::to_string(i) + "_扉の鍵\":" + std::to_string(i % 3) + ",";
+    }
+    value += "\"end\":0}}";
+    return value;
+}
+
+// The message of the PreferencesError that opening dataDir raises; empty (and a failure) if none.
+std::string OpenError(const fs::path& dataDir) {
+    try {
+        OpenSqlitePreferences(dataDir);
+    } catch (const PreferencesError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "opening " << dataDir << " succeeded";
+    return {};
+}
+
+// A second connection to the same file, as another process would hold it.
+class RawConnection {
+public:
+    explicit RawConnection(const fs::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(db_);
+        }
+    }
+    ~RawConnection() { sqlite3_close_v2(db_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK)
+            ADD_FAILURE() << sql << ": " << error;
+        sqlite3_free(error);
+    }
+    sqlite3* Db() { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// ---- What every store does -------------------------------------------------------------------
+
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<PreferencesStore>(const fs::path&)> open;
+};
+
+class PreferencesContractTest : public testing::TestWithParam<StoreKind> {
+protected:
+    TempDir dir;
+    std::unique_ptr<PreferencesStore> store = GetParam().open(dir.Path());
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PreferencesContractTest,
+    testing::Values(StoreKind{"Memory", [](const fs::path&) { return MakeMemoryPreferences(); }},
+                    StoreKind{"Sqlite", [](const fs::path& dir) { return OpenSqlitePreferences(dir); }}),
+    [](const testing::TestParamInfo<StoreKind>& info) { return info.param.name; });
+
+TEST_P(PreferencesContractTest, MissingKeyIsAbsent) {
+    EXPECT_EQ(store->Get("user_id"), std::nullopt);
+    EXPECT_FALSE(store->Has("user_id"));
+    EXPECT_NO_THROW(store->Delete("user_id"));
+    EXPECT_FALSE(store->Has("user_id"));
+}
+
+TEST_P(PreferencesContractTest, KeysAndValuesRoundTripByteForByte) {
+    // Keys that differ only in case, a trailing NUL or a space are distinct; all are set before
+    // any is read back, so a key cut short at a NUL would overwrite its neighbour.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GameData", LargeValue()},
+        {"empty value", ""},
+        {"", "under the empty key"},
+        {"key", "plain"},
+        {"Key", "capital"},
+        {"key "s, "trailing space"},
+        {"key\0tail"s, "after a NUL in the key"},
+        {"nul in value", "a\0b\0\0c"s},
+        {"名前", "日本語のテキスト — 👻 \u00e9\u0301"},
+        {"'); DROP TABLE preferences; --", "x' OR '1'='1"},
+        {"newlines", "line 1\nline 2\r\n\ttab"},
+    };
+    for (const auto& [key, value] : cases) store->Set(key, value);
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        EXPECT_TRUE(store->Has(key));
+        auto got = store->Get(key);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->size(), value.size());
+        EXPECT_TRUE(*got == value);
+    }
+}
+
+TEST_P(PreferencesContractTest, SetReplacesTheWholeValue) {
+    store->Set("GameData", LargeValue());
+    store->Set("GameData", "{}");
+    EXPECT_EQ(store->Get("GameData"), "{}");
+    store->Set("GameData", "");
+    EXPECT_EQ(store->Get("GameData"), "");
+    EXPECT_TRUE(store->Has("GameData"));
+}
+
+TEST_P(PreferencesContractTest, DeleteRemovesOnlyThatKey) {
+    store->Set("user_id", "12345");
+    store->Set("login_hash", "abcdef");
+    store->Set("user_id\0"s, "shadow");
+    store->Delete("user_id");
+    EXPECT_FALSE(store->Has("user_id"));
+    EXPECT_EQ(store->Get("user_id"), std::nullopt);
+    EXPECT_EQ(store->Get("login_hash"), "abcdef");
+    EXPECT_EQ(store->Get("user_id\0"s), "shadow");
+    store->Set("user_id", "67890");
+    EXPECT_EQ(store->Get("user_id"), "67890");
+}
+
+TEST_P(PreferencesContractTest, ThreadsSeeTheirOwnValues) {
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            std::string key = "thread " + std::to_string(t);
+            for (int i = 0; i < 100; ++i) {
+                std::string value = key + " value " + std::to_string(i);
+                store->Set(key, value);
+                if (store->Get(key) != value || !store->Has(key)) ++mismatches;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
+// ---- The SQLite store ------------------------------------------------------------------------
+
+class SqlitePreferencesTest : public testing::Test {
+protected:
+    fs::path File() const { return dir.Path() / PREFERENCES_FILE_NAME; }
+
+    TempDir dir;
+};
+
+TEST_F(SqlitePreferencesTest, ValuesSurviveReopening) {
+    const std::string large = LargeValue();
+    {
+        auto store = OpenSqlitePreferences(dir.Path());
+        store->Set("GameData", large);
+        store->Set("user_id", "12345");
+        store->Set("login_hash", "to be deleted");
+        store->Delete("login_hash");
+    }
+    {
+        auto store = OpenSqlitePreferences(dir.Path());
+        EXPECT_TRUE(store->Get("GameData") == large);
+        EXPECT_EQ(store->Get("user_id"), "12345");
+        EXPECT_FALSE(store->Has("login_hash"));
+        store->Set("user_id", "67890");
+    }
+    EXPECT_EQ(OpenSqlitePreferences(dir.Path())->Get("user_id"), "67890");
+}
+
+TEST_F(SqlitePreferencesTest, ValuesSurviveTheProcessBeingKilled) {
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        try {
+            auto store = OpenSqlitePreferences(dir.Path());
+            store->Set("GameData", LargeValue());
+            store->Set("user_id", "12345");
+            store->Delete("user_id");
+            // With the store still open: nothing gets to close or checkpoint it.
+            ::raise(SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child failed before it was killed, status " << status;
+    // Still in the log, never checkpointed: reopening must recover it.
+    ASSERT_TRUE(fs::exists(WithSuffix(File(), "-wal")));
+
+    auto store = OpenSqlitePreferences(dir.Path());
+    EXPECT_TRUE(store->Get("GameData") == LargeValue());
+    EXPECT_FALSE(store->Has("user_id"));
+}
+
+TEST_F(SqlitePreferencesTest, CreatesMissingFolders) {
+    fs::path nested = dir.Path() / "a" / "b" / "sorelume";
+    OpenSqlitePreferences(nested)->Set("k", "v");
+    EXPECT_TRUE(fs::is_regular_file(nested / PREFERENCES_FILE_NAME));
+    EXPECT_EQ(OpenSqlitePreferences(nested)->Get("k"), "v");
+}
+
+TEST_F(SqlitePreferencesTest, FileThatIsNotADatabaseIsRefusedAndLeftAlone) {
+    std::string noise(8192, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise) c = static_cast<char>(random());
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"text", "{\"event_flg_data\": {}}\n"},
+        {"one byte", "x"},
+        {"noise", noise},
+        {"database magic, broken header", "SQLite format 3\0"s + std::string(4080, '\x7f')},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        WriteBytes(File(), bytes);
+        fs::permissions(File(), fs::perms(0644));
+
+        std::string message = OpenError(dir.Path());
+        EXPECT_THAT(message, HasSubstr(File().string()));
+        EXPECT_THAT(message, HasSubstr("not a database"));
+        EXPECT_TRUE(ReadBytes(File()) == bytes);
+        EXPECT_EQ(ModeOf(File()), 0644u);
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), "-wal")));
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), "-shm")));
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), "-journal")));
+        fs::remove(File());
+    }
+}
+
+TEST_F(SqlitePreferencesTest, UnopenablePathsAreRefusedByName) {
+    // The data folder is a file.
+    fs::path blocked = dir.Path() / "blocked";
+    WriteBytes(blocked, "a file where the folder should be");
+    EXPECT_THAT(OpenError(blocked / "sorelume"),
+                HasSubstr((blocked / "sorelume" / PREFERENCES_FILE_NAME).string()));
+    EXPECT_EQ(ReadBytes(blocked), "a file where the folder should be");
+
+    // The database file is a folder.
+    fs::path folder = dir.Path() / "folder";
+    fs::create_directories(folder / PREFERENCES_FILE_NAME);
+    EXPECT_THAT(OpenError(folder), HasSubstr((folder / PREFERENCES_FILE_NAME).string()));
+}
+
+TEST_F(SqlitePreferencesTest, FilesWithoutPermissionAreRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    {
+        auto store = OpenSqlitePreferences(dir.Path());
+        store->Set("user_id", "12345");
+    }
+    // Read-only: SQLite alone would open it and fail only at the first write.
+    fs::permissions(File(), fs::perms(0400));
+    std::string message = OpenError(dir.Path());
+    EXPECT_THAT(message, HasSubstr(File().string()));
+    EXPECT_THAT(message, HasSubstr("Permission denied"));
+    fs::permissions(File(), fs::perms(0600));
+
+    fs::path locked = dir.Path() / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms(0500));
+    message = OpenError(locked);
+    fs::permissions(locked, fs::perms(0700));
+    EXPECT_THAT(message, HasSubstr((locked / PREFERENCES_FILE_NAME).string()));
+    EXPECT_THAT(message, HasSubstr("Permission denied"));
+}
+
+TEST_F(SqlitePreferencesTest, FailedWriteThrowsAndKeepsTheOldValue) {
+    auto store = OpenSqlitePreferences(dir.Path());
+    store->Set("GameData", "old");
+    {
+        RawConnection other(File());
+        other.Exec("BEGIN IMMEDIATE");
+        try {
+            store->Set("GameData", "new");
+            ADD_FAILURE() << "Set succeeded while another connection held the write lock";
+        } catch (const PreferencesError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(File().string()));
+            EXPECT_THAT(e.what(), HasSubstr("GameData"));
+            EXPECT_THAT(e.what(), HasSubstr("locked"));
+        }
+        EXPECT_THROW(store->Delete("GameData"), PreferencesError);
+        other.Exec("ROLLBACK");
+    }
+    EXPECT_EQ(store->Get("GameData"), "old");
+    store->Set("GameData", "new");
+    EXPECT_EQ(store->Get("GameData"), "new");
+}
+
+TEST_F(SqlitePreferencesTest, DatabaseLockedByAnotherProcessIsRefused) {
+    RawConnection other(File());
+    other.Exec("CREATE TABLE t (x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);");
+    std::string message = OpenError(dir.Path());
+    EXPECT_THAT(message, HasSubstr(File().string()));
+    EXPECT_THAT(message, HasSubstr("locked"));
+    other.Exec("ROLLBACK");
+}
+
+TEST_F(SqlitePreferencesTest, FilesAreOwnerOnlyWhateverTheUmask) {
+    for (mode_t mask : {0000, 0022, 0077}) {
+        SCOPED_TRACE(mask);
+        mode_t previous = ::umask(mask);
+        {
+            auto store = OpenSqlitePreferences(dir.Path());
+            store->Set("login_hash", "secret");
+            EXPECT_EQ(ModeOf(File()), 0600u);
+            EXPECT_EQ(ModeOf(WithSuffix(File(), "-wal")), 0600u);
+            EXPECT_EQ(ModeOf(WithSuffix(File(), "-shm")), 0600u);
+        }
+        ::umask(previous);
+        fs::remove_all(dir.Path());
+        fs::create_directories(dir.Path());
+    }
+}
+
+TEST_F(SqlitePreferencesTest, ExistingDatabaseIsMadeOwnerOnly) {
+    OpenSqlitePreferences(dir.Path())->Set("k", "v");
+    fs::permissions(File(), fs::perms(0644));
+    auto store = OpenSqlitePreferences(dir.Path());
+    EXPECT_EQ(ModeOf(File()), 0600u);
+    EXPECT_EQ(store->Get("k"), "v");
+}
+
+// Other tools (and older builds) read this file: WAL, one table, values stored as text.
+TEST_F(SqlitePreferencesTest, FileFormat) {
+    auto store = OpenSqlitePreferences(dir.Path());
+    const std::string value = "a\0b"s + LargeValue();
+    store->Set("GameData", value);
+
+    RawConnection other(File());
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other.Db(),
+                                 "SELECT typeof(value), length(CAST(value AS BLOB)), "
+                                 "(SELECT journal_mode FROM pragma_journal_mode) "
+                                 "FROM preferences WHERE key = 'GameData'",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other.Db());
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "text");
+    EXPECT_EQ(sqlite3_column_int64(stmt, 1), static_cast<sqlite3_int64>(value.size()));
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), "wal");
+    sqlite3_finalize(stmt);
+}
+
+}  // namespace
+}  // namespace platform
