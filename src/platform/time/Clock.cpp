@@ -29,4 +29,16 @@ void Clock::SetLocalNow(const DateTime& now) {
     localSet_ = true;
 }
 
+double RealFrameTimer::Tick() {
+    auto now = std::chrono::steady_clock::now();
+    if (!started_) {
+        started_ = true;
+        last_ = now;
+        return 0;
+    }
+    double dt = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return dt < maxFrame_ ? dt : maxFrame_;
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/time/DateTime.h"
@@ -35,5 +36,20 @@ private:
 
 // The system's local date and time.
 DateTime SystemLocalNow();
+
+// Measures the real time between frames for the window's loop; the headless runner and tests use
+// fixed frame times instead. A long stall (a breakpoint, the app in the background) is cut to
+// maxFrame so game time does not leap.
+class RealFrameTimer {
+public:
+    explicit RealFrameTimer(double maxFrame = 0.1) : maxFrame_(maxFrame) {}
+    // Seconds since the previous call (0 on the first).
+    double Tick();
+
+private:
+    double maxFrame_;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point last_;
+};
 
 }  // namespace platform
