@@ -1,14 +1,42 @@
 #include "platform/scene/Transform.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/SceneObject.h"
 
 namespace platform {
 
-glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation)); }
+// Euler angles apply z, then x, then y about the world axes (yaw last), the order content authors
+// know from common engines: a panorama's yaw and pitch never interfere with a roll.
+glm::quat EulerToQuat(const glm::vec3& degrees) {
+    glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = glm::quat(glm::radians(degrees)); }
+glm::vec3 QuatToEuler(const glm::quat& q) {
+    glm::mat3 m = glm::mat3_cast(q);  // m[column][row]
+    float sx = glm::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {  // looking straight up or down: fold the roll into the yaw
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i)
+        if (d[i] < 0) d[i] += 360.0f;
+    return d;
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation); }
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = EulerToQuat(degrees); }
 
 glm::mat4 Transform::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
@@ -40,7 +68,7 @@ void Transform::SetWorldRotation(const glm::quat& rotation) {
     localRotation = parent ? glm::inverse(parent->GetTransform().WorldRotation()) * rotation : rotation;
 }
 
-glm::vec3 Transform::WorldEulerAngles() const { return glm::degrees(glm::eulerAngles(WorldRotation())); }
+glm::vec3 Transform::WorldEulerAngles() const { return QuatToEuler(WorldRotation()); }
 
 glm::vec3 Transform::LossyScale() const {
     glm::vec3 s = localScale;

@@ -7,6 +7,10 @@ namespace platform {
 
 class SceneObject;
 
+// Euler degrees (x pitch, y yaw, z roll; applied z, x, y) to a rotation and back, angles in [0, 360).
+glm::quat EulerToQuat(const glm::vec3& degrees);
+glm::vec3 QuatToEuler(const glm::quat& rotation);
+
 // Local position, rotation and scale; world values are derived through the parents.
 class Transform {
 public:
@@ -26,7 +30,7 @@ public:
     glm::quat WorldRotation() const;
     void SetWorldRotation(const glm::quat& rotation);
     glm::vec3 WorldEulerAngles() const;
-    void SetWorldEulerAngles(const glm::vec3& degrees) { SetWorldRotation(glm::quat(glm::radians(degrees))); }
+    void SetWorldEulerAngles(const glm::vec3& degrees) { SetWorldRotation(EulerToQuat(degrees)); }
     glm::vec3 LossyScale() const;
 
     glm::vec3 Forward() const { return WorldRotation() * glm::vec3(0, 0, 1); }
