@@ -1,0 +1,55 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/world/Geometry.h"
+#include "platform/world/World.h"
+
+namespace platform {
+
+struct Texture;
+
+// Something drawn in the world, with a box around it in its object's space for culling.
+class MeshRenderer : public WorldComponent {
+public:
+    glm::vec3 boundsCenter{0.0f};
+    glm::vec3 boundsSize{1.0f};
+    std::string materialName;
+    std::string layer = "Default";  // cameras choose the layers they draw (Camera::cullingMask)
+
+    void SetMaterial(std::string name) { materialName = std::move(name); }
+    OrientedBox WorldBounds() const;
+    // Seen by at least one camera in the latest visibility pass.
+    bool IsVisible() const { return visible_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class VisibilityModule;
+    bool visible_ = false;
+    bool seenThisPass_ = false;
+};
+
+// The textured sphere around the camera of a panorama view; drawn from inside. Not culled.
+class PanoramaSphere : public WorldComponent {
+public:
+    std::string texture;  // resource path ("Background/ward_01"); empty: none
+    float radius = 1.0f;  // in the object's space
+
+    // Puts another picture on the sphere; an empty path takes it off. A picture the store cannot
+    // load leaves the sphere without one (the store reports it).
+    void SetTexture(std::string path);
+    // The loaded picture, or null.
+    const Texture* LoadedTexture() const { return loaded_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    const Texture* loaded_ = nullptr;
+};
+
+}  // namespace platform
