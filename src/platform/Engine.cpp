@@ -150,7 +150,7 @@ void Engine::BuildNode(const TemplateNode& node, SceneObject* parent,
     obj.transform_.localPosition = node.position;
     obj.transform_.SetLocalEulerAngles(node.rotation);
     obj.transform_.localScale = node.scale;
-    for (auto& spec : node.components) obj.Attach(spec.type->create(), spec.type, false);
+    for (auto& spec : node.components) obj.Attach(spec.type->create(), spec.type, false).enabled_ = spec.enabled;
     built.emplace_back(&obj, &node);
     for (auto& child : node.children) BuildNode(child, &obj, built);
 }

@@ -108,13 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad binding argument", R"({"components": [{"type": "Knob", "onPress": {"target": "", "component": "Knob", "method": "Turn", "arg": "x"}}]})",
                 "takes a whole number argument"},
         BadCase{"unknown node member", R"({"nmae": "X"})", "unknown node member \"nmae\""},
-        BadCase{"nested child fault", R"({"children": [{"children": [{"active": 3}]}]})", "/children/0/children/0/active"}),
+        BadCase{"nested child fault", R"({"children": [{"children": [{"active": 3}]}]})", "/children/0/children/0/active"},
+        BadCase{"enabled not a boolean", R"({"components": [{"type": "Knob", "enabled": 0}]})", "/components/0/enabled"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& ch : n)
             if (ch == ' ') ch = '_';
         return n;
     });
+
+TEST_F(ContentTest, AComponentPlacedSwitchedOffWakesButIsNotLive) {
+    dir.Write("Prefab/Off.json", R"({"components": [{"type": "Knob", "enabled": false, "turns": 1}, {"type": "Knob"}]})");
+    auto h = engine->Instantiate("Prefab/Off");
+    ASSERT_TRUE(h);
+    auto knobs = h->GetComponents<Knob>();
+    ASSERT_EQ(knobs.size(), 2u);
+    EXPECT_FALSE(knobs[0]->Enabled());
+    EXPECT_FALSE(knobs[0]->IsActiveAndEnabled());
+    EXPECT_EQ(knobs[0]->turns, 1);
+    EXPECT_TRUE(knobs[1]->IsActiveAndEnabled());
+    knobs[0]->SetEnabled(true);
+    EXPECT_TRUE(knobs[0]->IsActiveAndEnabled());
+    engine->Destroy(*h);
+    EXPECT_FALSE(knobs[1]->IsActiveAndEnabled()) << "an object being destroyed takes no part";
+}
 
 TEST_F(ContentTest, EngineKeepsRunningAfterBadContent) {
     dir.Write("Prefab/Bad.json", "{");

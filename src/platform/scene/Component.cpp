@@ -1,6 +1,7 @@
 #include "platform/scene/Component.h"
 
 #include "platform/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 
@@ -13,6 +14,8 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     GetEngine().RefreshLifecycle(*object_);
 }
+
+bool Component::IsActiveAndEnabled() const { return live_ && !destroying_ && !object_->IsDestroying(); }
 
 Handle<Component> Component::GetHandle() const {
     return Handle<Component>(&object_->GetEngine(), slot_, generation_);

@@ -29,7 +29,7 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled and on an object active in the hierarchy (and not being destroyed).
-    bool IsActiveAndEnabled() const { return live_; }
+    bool IsActiveAndEnabled() const;
 
     // The registered type, or null for a component type content cannot name.
     const ComponentType* Type() const { return type_; }

@@ -40,6 +40,9 @@ struct FieldInfo {
     std::function<std::string(const nlohmann::json&, FieldApplier& out)> parse;
     // The object paths the value names (checked against the tree when content loads).
     std::function<std::vector<std::string>(const nlohmann::json&)> referencedPaths;
+    // For a list of bindings: the kind of value its owner passes to a binding written without "arg"
+    // (a toggle passes its new state). None: a binding to a method with a parameter needs an "arg".
+    ValueKind passedArg = ValueKind::None;
 };
 
 struct MethodInfo {
@@ -214,6 +217,13 @@ public:
             static_assert(sizeof(M) == 0, "unsupported field type");
         }
         type_.fields.push_back(std::move(info));
+        return *this;
+    }
+
+    // The field added last is a list of bindings whose owner passes a value of this kind to the
+    // bindings written without "arg".
+    TypeBuilder& PassingArg(ValueKind kind) {
+        type_.fields.back().passedArg = kind;
         return *this;
     }
 

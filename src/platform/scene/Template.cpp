@@ -13,6 +13,7 @@ struct PendingRef {
 struct PendingBinding {
     Binding binding;
     std::string place;
+    ValueKind passedArg = ValueKind::None;
 };
 
 class Parser {
@@ -75,7 +76,8 @@ public:
             if (!type) return Fail(pb.place, "binding: unknown component type \"" + b.component + "\"");
             const MethodInfo* m = type->FindMethod(b.method);
             if (!m) return Fail(pb.place, "binding: " + b.component + " has no method \"" + b.method + "\"");
-            if (m->param != ValueKind::None && (b.arg.IsNone() || !b.arg.ConvertTo(m->param)))
+            bool passed = b.arg.IsNone() && pb.passedArg == m->param;
+            if (m->param != ValueKind::None && !passed && (b.arg.IsNone() || !b.arg.ConvertTo(m->param)))
                 return Fail(pb.place, "binding: " + b.component + "." + b.method + " takes a " +
                                           std::string(ValueKindName(m->param)) + " argument, got " +
                                           b.arg.ToString());
@@ -123,6 +125,12 @@ private:
         for (auto& [key, value] : j.items()) {
             if (key == "type") continue;
             std::string at = place + "/" + key;
+            if (key == "enabled") {
+                // Every component can be placed switched off: it wakes (Awake) but gets no OnEnable.
+                if (!value.is_boolean()) return Fail(at, "enabled must be true or false");
+                out.enabled = value.get<bool>();
+                continue;
+            }
             const FieldInfo* field = out.type->FindField(key);
             if (!field) return Fail(at, "unknown field \"" + key + "\" of " + typeName);
             FieldApplier apply;
@@ -133,7 +141,8 @@ private:
                 std::vector<Binding> list;
                 detail::ParseBindings(value, list);
                 for (size_t i = 0; i < list.size(); ++i)
-                    bindings_.push_back({list[i], value.is_array() ? at + "/" + std::to_string(i) : at});
+                    bindings_.push_back(
+                        {list[i], value.is_array() ? at + "/" + std::to_string(i) : at, field->passedArg});
             }
             out.fields.emplace_back(field, std::move(apply));
         }

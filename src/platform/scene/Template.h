@@ -15,6 +15,7 @@ class Log;
 
 struct ComponentSpec {
     const ComponentType* type = nullptr;
+    bool enabled = true;  // "enabled": false places the component switched off
     std::vector<std::pair<const FieldInfo*, FieldApplier>> fields;
 };
 

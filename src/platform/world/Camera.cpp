@@ -123,7 +123,6 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
 }
 
 void Camera::Awake() {
-    WorldComponent::Awake();
     if (!HasValidProjection())
         GetLog().Error("Camera on " + Object().Path() +
                        ": no usable projection (needs a viewport rect of positive size, nearClipPlane below "

@@ -31,7 +31,6 @@ void PanoramaSphere::SetTexture(std::string path) {
 }
 
 void PanoramaSphere::Awake() {
-    WorldComponent::Awake();
     if (!texture.empty()) SetTexture(texture);
 }
 

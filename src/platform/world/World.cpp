@@ -18,13 +18,6 @@ World& World::Of(Engine& engine) {
     return *world;
 }
 
-void WorldComponent::Awake() {
-    if (!enabledOnAwake_) {
-        enabledOnAwake_ = true;
-        SetEnabled(false);
-    }
-}
-
 bool IsLive(const Component& component) {
     return component.IsActiveAndEnabled() && component.Object().ActiveInHierarchy();
 }
@@ -40,14 +33,12 @@ void RegisterWorldTypes(Registry& registry) {
             .Field("rect", &Camera::rect)
             .Field("depth", &Camera::depth)
             .Field("cullingMask", &Camera::cullingMask);
-        detail::AddEnabledField(b);
     }
     {
         auto b = registry.Register<PanoramaSphere>("PanoramaSphere");
         b.Field("texture", &PanoramaSphere::texture)
             .Field("radius", &PanoramaSphere::radius)
             .Method("SetTexture", &PanoramaSphere::SetTexture);
-        detail::AddEnabledField(b);
     }
     {
         auto b = registry.Register<MeshRenderer>("MeshRenderer");
@@ -56,14 +47,12 @@ void RegisterWorldTypes(Registry& registry) {
             .Field("materialName", &MeshRenderer::materialName)
             .Field("layer", &MeshRenderer::layer)
             .Method("SetMaterial", &MeshRenderer::SetMaterial);
-        detail::AddEnabledField(b);
     }
     {
         auto b = registry.Register<BoxCollider>("BoxCollider");
         b.Field("center", &BoxCollider::center)
             .Field("size", &BoxCollider::size)
             .Field("isTrigger", &BoxCollider::isTrigger);
-        detail::AddEnabledField(b);
     }
     registry.Register<Rigidbody>("Rigidbody")
         .Field("isKinematic", &Rigidbody::isKinematic)

@@ -61,17 +61,8 @@ private:
     uint64_t lastColliderId_ = 0;
 };
 
-// A component whose "enabled" content may set: a collider a template switches on later, a camera
-// that starts off. The authored value is applied when the component first wakes (Awake still runs
-// for a disabled component, OnEnable does not).
-class WorldComponent : public Component {
-public:
-    void Awake() override;
-    void SetEnabledOnAwake(bool enabled) { enabledOnAwake_ = enabled; }
-
-private:
-    bool enabledOnAwake_ = true;
-};
+// The base of the world's component types (cameras, renderers, colliders).
+class WorldComponent : public Component {};
 
 // Enabled and on an object that is active (and not being destroyed or deactivated right now).
 bool IsLive(const Component& component);
@@ -82,19 +73,5 @@ void RegisterWorldTypes(Registry& registry);
 void InstallWorldModules(Engine& engine);
 // Both of the above.
 void InstallWorld(Engine& engine);
-
-namespace detail {
-// The content field "enabled" of a WorldComponent type.
-template <class T>
-void AddEnabledField(TypeBuilder<T>& builder) {
-    builder.CustomField("enabled", FieldKind::Bool, [](const nlohmann::json& j, FieldApplier& out) {
-        bool v = true;
-        std::string err = ParseBool(j, v);
-        if (err.empty())
-            out = [v](Component& c, const InstanceContext&) { static_cast<T&>(c).SetEnabledOnAwake(v); };
-        return err;
-    });
-}
-}  // namespace detail
 
 }  // namespace platform
