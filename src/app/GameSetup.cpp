@@ -1,19 +1,29 @@
 #include "app/GameSetup.h"
 
+#include "app/InputCommands.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "platform/Engine.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/InputModule.h"
+#include "platform/tween/Tween.h"
+#include "platform/world/World.h"
 
 namespace app {
 
 void RegisterAllTypes(platform::Engine& engine) {
     platform::Registry& r = engine.Types();
+    // The engine layer.
+    platform::RegisterTweenTypes(r);
+    platform::RegisterAnimTypes(r);
+    platform::InstallWorld(engine);  // types plus the physics and visibility modules
+    platform::InstallInput(engine);  // widget and input types plus the input module
+    // Engine demonstrations and test fixtures.
     demo::RegisterDemoTypes(r);
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
-    (void)engine;
-    (void)runner;
+    InstallInputCommands(engine, runner);
 }
 
 }  // namespace app

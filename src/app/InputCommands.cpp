@@ -1,0 +1,154 @@
+#include "app/InputCommands.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/Runner.h"
+#include "platform/input/InputModule.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/RectTransform.h"
+#include "platform/world/Camera.h"
+#include "platform/world/Physics.h"
+
+namespace app {
+namespace {
+
+std::optional<double> ParseNumber(const std::string& text) {
+    try {
+        size_t used = 0;
+        double v = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string Number(float v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+bool OnScreen(platform::Engine& engine, glm::vec2 p) {
+    glm::vec2 size = platform::Canvas::ScreenSize(engine);
+    return p.x >= 0 && p.y >= 0 && p.x <= size.x && p.y <= size.y;
+}
+
+// The numbers of a line from `first` on, each a screen coordinate on the design screen.
+std::string CheckPoints(platform::Engine& engine, const ScriptLine& l, size_t first, size_t count) {
+    glm::vec2 size = platform::Canvas::ScreenSize(engine);
+    for (size_t i = first; i < first + count && i < l.args.size(); ++i) {
+        auto v = ParseNumber(l.args[i]);
+        if (!v) return "not a number: " + l.args[i];
+        float limit = (i - first) % 2 == 0 ? size.x : size.y;
+        if (*v < 0 || *v > limit)
+            return l.args[i] + " is off the " + Number(size.x) + " x " + Number(size.y) + " screen";
+    }
+    return {};
+}
+
+glm::vec2 PointAt(const ScriptLine& l, size_t first) {
+    return {static_cast<float>(std::stod(l.args[first])), static_cast<float>(std::stod(l.args[first + 1]))};
+}
+
+// Press in one frame, release in the next: the tap is dispatched at the start of the second frame.
+void Tap(ScriptRunner& runner, platform::InputModule& input, glm::vec2 p) {
+    input.PointerPress(p);
+    runner.Frames(1);
+    input.PointerRelease(p);
+    runner.Frames(1);
+}
+
+}  // namespace
+
+void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
+    platform::InputModule& input = platform::InputModule::Install(engine);
+
+    runner.AddCommand("tap", 1, 1, [&runner, &engine, &input](const ScriptLine& l) {
+        platform::SceneObject* o = runner.Lookup(l.args[0]);
+        if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+        glm::vec2 point;
+        if (platform::IsUiElement(*o)) {
+            point = platform::ScreenRectOf(*o).Center();
+        } else if (auto* collider = o->GetComponent<platform::BoxCollider>()) {
+            platform::Camera* camera = platform::Camera::Main(engine);
+            if (!camera) return CommandResult::Fail("there is no main camera to see " + l.args[0]);
+            glm::vec3 s = camera->WorldToScreenPoint(collider->WorldCenter());
+            if (s.z <= 0) return CommandResult::Fail(l.args[0] + " is behind the main camera");
+            point = {s.x, s.y};
+        } else {
+            return CommandResult::Fail(l.args[0] + " has neither a UI rectangle nor a collider");
+        }
+        if (!OnScreen(engine, point))
+            return CommandResult::Fail(l.args[0] + " is off the screen, at (" + Number(point.x) + ", " +
+                                       Number(point.y) + ")");
+        Tap(runner, input, point);
+        return CommandResult::Ok();
+    });
+
+    runner.AddCommand(
+        "tap-at", 2, 2,
+        [&runner, &input](const ScriptLine& l) {
+            Tap(runner, input, PointAt(l, 0));
+            return CommandResult::Ok();
+        },
+        [&engine](const ScriptLine& l) { return CheckPoints(engine, l, 0, 2); });
+
+    runner.AddCommand(
+        "drag", 4, 5,
+        [&runner, &input](const ScriptLine& l) {
+            glm::vec2 from = PointAt(l, 0), to = PointAt(l, 2);
+            double seconds = l.args.size() > 4 ? std::stod(l.args[4]) : 0.2;
+            int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
+            input.PointerPress(from);
+            runner.Frames(1);
+            for (int i = 1; i <= moves; ++i) {
+                input.PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+                if (i == moves) input.PointerRelease(to);
+                runner.Frames(1);
+            }
+            return CommandResult::Ok();
+        },
+        [&engine](const ScriptLine& l) {
+            std::string why = CheckPoints(engine, l, 0, 4);
+            if (!why.empty() || l.args.size() < 5) return why;
+            auto s = ParseNumber(l.args[4]);
+            if (!s) return "not a number: " + l.args[4];
+            if (*s <= 0) return "the drag's duration must be above 0: " + l.args[4];
+            return std::string();
+        });
+
+    runner.AddCommand(
+        "key", 1, -1,
+        [&runner, &input](const ScriptLine& l) {
+            for (auto& k : l.args) input.PressKey(k);
+            runner.Frames(1);
+            for (auto& k : l.args) input.ReleaseKey(k);
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) {
+            for (auto& k : l.args)
+                if (!platform::InputModule::IsKeyName(k))
+                    return "unknown key \"" + k +
+                           "\" (a to z, 0 to 9, space, return, escape, backspace, tab, up, down, left, "
+                           "right)";
+            return std::string();
+        });
+
+    runner.AddCommand(
+        "tilt", 1, 1,
+        [&input](const ScriptLine& l) {
+            glm::vec3 a = input.Acceleration();
+            a.x = static_cast<float>(std::stod(l.args[0]));
+            input.SetAcceleration(a);
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) {
+            return ParseNumber(l.args[0]) ? std::string() : "not a number: " + l.args[0];
+        });
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "platform/widgets/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/widgets/RectTransform.h"
+#include "platform/world/World.h"
+
+namespace platform {
+
+glm::vec2 Canvas::ScreenSize(Engine& engine) {
+    return World::Of(engine).ScreenSize();
+}
+
+Canvas* Canvas::RootOf(const SceneObject& object) {
+    Canvas* root = nullptr;
+    for (const SceneObject* o = &object; o; o = o->Parent())
+        if (auto* c = detail::ExactComponent<Canvas>(*o)) root = c;
+    return root;
+}
+
+std::string Canvas::Inspect() const {
+    return sortingOrder ? "sortingOrder=" + std::to_string(sortingOrder) : "";
+}
+
+namespace {
+
+void CollectCanvases(SceneObject& object, std::vector<Canvas*>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    if (auto* c = detail::ExactComponent<Canvas>(object)) {
+        // Canvases further down belong to this one's tree.
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+        return;
+    }
+    for (SceneObject* child : object.Children()) CollectCanvases(*child, out);
+}
+
+}  // namespace
+
+std::vector<Canvas*> RootCanvases(Engine& engine) {
+    std::vector<Canvas*> out;
+    for (SceneObject* root : engine.Roots()) CollectCanvases(*root, out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+bool IsUiElement(const SceneObject& object) {
+    return object.GetComponent<RectTransform>() != nullptr || Canvas::RootOf(object) != nullptr;
+}
+
+}  // namespace platform
