@@ -5,6 +5,8 @@
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/prefs/PreferencesStore.h"
 
 namespace app {
@@ -142,6 +144,12 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     engine.SetService<platform::PreferencesStore>(prefs);
+
+    // Headless: sounds keep their exact state and length but play nothing; --trace audio shows each call.
+    auto audio = std::make_shared<platform::NullAudioBackend>();
+    platform::TraceAudioCalls(*audio, engine.GetLog());
+    engine.SetService<platform::AudioBackend>(audio);
+    engine.AddModule(std::make_unique<platform::AudioModule>());
 
     RegisterAllTypes(engine);
     ScriptRunner runner(engine, out, args.fps);

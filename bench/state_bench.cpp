@@ -1,0 +1,103 @@
+// One save of the game state on the main thread, as every flag, item and view change pays it: the
+// whole record written by SaveDataManager into the SQLite store, next to the writer alone and
+// nlohmann's dump of the same content.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "LargeRecord.h"
+#include "platform/Engine.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "state/GameData.h"
+#include "state/SaveDataManager.h"
+#include "state/StateTypes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An engine with one "GameData" object over a SQLite store in a fresh temporary folder.
+class SaveWorld {
+public:
+    SaveWorld() {
+        std::random_device random;
+        dir_ = fs::temp_directory_path() /
+               ("sorelume-state-bench-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+        fs::create_directories(dir_ / "content");
+        engine_ =
+            std::make_unique<platform::Engine>(platform::EngineOptions{.contentRoot = dir_ / "content"});
+        engine_->SetService<platform::PreferencesStore>(
+            std::shared_ptr<platform::PreferencesStore>(platform::OpenSqlitePreferences(dir_ / "data")));
+        RegisterStateTypes(engine_->Types());
+        platform::SceneObject& obj = engine_->CreateObject("GameData");
+        manager_ = &obj.AddComponent<SaveDataManager>();
+        game_ = &obj.AddComponent<GameData>();  // the tables are missing here: the record is set below
+        game_->savedata = bench_support::MakeLargeRecord();
+    }
+    ~SaveWorld() {
+        engine_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    GameData& Game() { return *game_; }
+    SaveDataManager& Manager() { return *manager_; }
+
+private:
+    fs::path dir_;
+    std::unique_ptr<platform::Engine> engine_;
+    GameData* game_ = nullptr;
+    SaveDataManager* manager_ = nullptr;
+};
+
+// Flips one flag per save, as the game does; true/false changes the text's length, so SQLite rewrites
+// the whole value every time.
+void FlipAFlag(SaveData& d, std::size_t& i) {
+    bool& flag = d.event_flg_data.ValueAt(i++ % d.event_flg_data.Size());
+    flag = !flag;
+}
+
+void SetBytes(benchmark::State& state, const SaveData& d) {
+    const auto bytes = WriteSaveJson(d).size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_StateSaveDataToSqlite(benchmark::State& state) {
+    SaveWorld world;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        FlipAFlag(world.Game().savedata, i);
+        world.Manager().SaveData();
+    }
+    SetBytes(state, world.Game().savedata);
+}
+BENCHMARK(BM_StateSaveDataToSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StateWriteSaveJsonOnly(benchmark::State& state) {
+    SaveData d = bench_support::MakeLargeRecord();
+    std::string text;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        FlipAFlag(d, i);
+        WriteSaveJson(d, text);
+        benchmark::DoNotOptimize(text);
+    }
+    SetBytes(state, d);
+}
+BENCHMARK(BM_StateWriteSaveJsonOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StateNlohmannDump(benchmark::State& state) {
+    const SaveData d = bench_support::MakeLargeRecord();
+    const nlohmann::json json = bench_support::ToNlohmann(d);
+    for (auto _ : state) {
+        std::string text = json.dump();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.dump().size()));
+}
+BENCHMARK(BM_StateNlohmannDump)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "app/StateCommands.h"
+
+#include "app/Runner.h"
+#include "state/GameData.h"
+#include "state/GlobalObject.h"
+
+namespace app {
+
+namespace {
+
+// A requested load is carried out at the end of the next step; the bound only keeps a faulty engine
+// from hanging the script.
+constexpr int MAX_LOAD_FRAMES = 10;
+
+}  // namespace
+
+void InstallStateCommands(platform::Engine& engine, ScriptRunner& runner) {
+    runner.saveRecordText = []() -> std::optional<std::string> {
+        if (!GameData::instance) return std::nullopt;
+        return WriteSaveJson(GameData::instance->savedata);
+    };
+
+    runner.AddCommand("load-scene", 1, 2, [&engine, &runner](const ScriptLine& l) {
+        const std::string& scene = l.args[0];
+        if (!engine.Resources().Exists("Scenes/" + scene, ".json"))
+            return CommandResult::Fail("the content has no scene " + scene);
+        std::optional<std::string> param;
+        if (l.args.size() > 1) param = l.args[1];
+        if (!GlobalObject::LoadLevelWithString(scene, param))
+            return CommandResult::Fail("there is no GlobalObject to carry the scene parameter");
+        for (int i = 0; i < MAX_LOAD_FRAMES && engine.SceneLoadPending(); ++i) runner.Frames(1);
+        if (engine.SceneLoadPending())
+            return CommandResult::Fail("the load of " + scene + " was not carried out in " +
+                                       std::to_string(MAX_LOAD_FRAMES) + " frames");
+        return CommandResult::Ok();
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,111 @@
+#include "sound/RandomSoundManager.h"
+
+#include <optional>
+
+#include "sound/SoundController.h"
+#include "state/GameData.h"
+
+namespace {
+
+const std::string LOBBY = "Lobby";
+constexpr float COUNTDOWN_ALLOWANCE = 1e-3f;
+
+struct Ambient {
+    const char* name;
+    float volume;
+};
+
+// The place's effects; the whole numbers are drawn only for places with a choice.
+std::optional<Ambient> ChooseAmbient(const std::string& place, platform::Random& rng) {
+    if (place == "HospitalRoom") return rng.Range(0, 2) == 1 ? Ambient{"37", 0.3f} : Ambient{"144", 0.3f};
+    if (place == "ExaminationRoom") {
+        switch (rng.Range(0, 3)) {
+            case 0:
+                return Ambient{"145", 0.3f};
+            case 1:
+                return Ambient{"90", 0.1f};
+            default:
+                return Ambient{"146", 0.3f};
+        }
+    }
+    if (place == "OpeRoom") {
+        switch (rng.Range(0, 3)) {
+            case 0:
+                return Ambient{"13", 0.1f};
+            case 1:
+                return Ambient{"9", 0.1f};
+            default:
+                return Ambient{"147", 0.3f};
+        }
+    }
+    if (place == "StaffRoom") return Ambient{"17", 0.1f};
+    if (place == "Mortuary") return rng.Range(0, 2) == 1 ? Ambient{"106", 0.1f} : Ambient{"148", 0.3f};
+    if (place == LOBBY) return Ambient{"15", 0.15f};
+    if (place == "WC") return rng.Range(0, 2) == 1 ? Ambient{"149", 0.1f} : Ambient{"144", 0.3f};
+    return std::nullopt;
+}
+
+}  // namespace
+
+GameData* RandomSoundManager::Data() {
+    GameData* data = GameData::GetInstance();
+    if (!data && !reportedNoGameData_) {
+        reportedNoGameData_ = true;
+        GetLog().Error("RandomSoundManager on " + Object().Path() +
+                       ": there is no GameData to tell the place; no ambient effects");
+    }
+    return data;
+}
+
+void RandomSoundManager::DrawDelay(GameData& data, const std::string& place) {
+    if (place == LOBBY) {
+        sec = 10.0f;
+    } else if (data.GetEventFlg("FLG_MORTUARY_LIGHT_ON")) {
+        sec = GetEngine().Rng().Range(15.0f, 30.0f);
+    } else {
+        sec = GetEngine().Rng().Range(30.0f, 60.0f);
+    }
+}
+
+void RandomSoundManager::Start() {
+    GameData* data = Data();
+    if (!data) {
+        sec = -1.0f;
+        return;
+    }
+    DrawDelay(*data, data->GetNowPlaceKey());
+}
+
+void RandomSoundManager::Update() {
+    if (sec < 0.0f) return;
+    sec -= static_cast<float>(GetEngine().Time().FrameTime());
+    // Summing 1/60 s frames in single precision leaves up to about a millisecond over after
+    // 60 s; without the allowance the effect would come one frame late.
+    if (sec > COUNTDOWN_ALLOWANCE) return;
+    sec = -1.0f;
+    GameData* data = Data();
+    if (!data) return;
+    const std::string place = data->GetNowPlaceKey();
+    if (place == LOBBY) {
+        sec = 60.0f;
+    } else {
+        DrawDelay(*data, place);
+    }
+    PlayRandomEffect(place);
+}
+
+void RandomSoundManager::PlayRandomEffect(const std::string& place) {
+    GetLog().Info("Place " + place);
+    std::optional<Ambient> ambient = ChooseAmbient(place, GetEngine().Rng());
+    if (!ambient) return;
+    SoundController* controller = SoundController::GetInstance();
+    if (!controller) {
+        if (!reportedNoController_) {
+            reportedNoController_ = true;
+            GetLog().Error("RandomSoundManager on " + Object().Path() +
+                           ": there is no SoundController to play " + ambient->name);
+        }
+        return;
+    }
+    controller->PlayRandumSEWithVolume(ambient->name, ambient->volume);
+}

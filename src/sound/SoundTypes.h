@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/scene/Registry.h"
+
+// SoundController and RandomSoundManager, with the fields and methods content may name.
+void RegisterSoundTypes(platform::Registry& registry);
