@@ -9,70 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "LargeRecord.h"
 #include "state/SaveData.h"
 
 namespace {
 
-SaveData MakeLargeRecord() {
-    static const char* const PLACES[] = {"STAFF_ROOM",    "LOBBY",      "MORTUARY", "OPE_ROOM",
-                                         "WARD_2F",       "ROOF",       "BASEMENT", "DIRECTOR_ROOM",
-                                         "NURSE_STATION", "CORRIDOR_3F"};
-    static const char* const THINGS[] = {"MAP", "DOOR", "LOCKER", "DIARY", "LAMP", "KEY", "GHOST", "TALK"};
-    std::mt19937 rng(42);
-    char key[64];
-    SaveData d;
-    d.scene = "SCENE_STAFF_ROOM_01";
-    d.set_item = "item_key_staff_room";
-    d.free_magatama = 120;
-    d.pay_magatama = 40;
-    d.mail_no = 3;
-    d.diagnosisPlace = "PLACE_STAFF_ROOM";
-    for (int i = 1; i <= 5000; ++i) {
-        std::snprintf(key, sizeof key, "FLG_%s_%s_%04d", PLACES[i % 10], THINGS[i / 10 % 8], i);
-        d.event_flg_data.Insert(key, (rng() & 1) != 0);
-    }
-    for (int i = 1; i <= 500; ++i) {
-        std::snprintf(key, sizeof key, "item_%s_%03d", THINGS[i % 8], i);
-        d.has_item_data.Insert(key, (rng() & 3) == 0);
-    }
-    for (int i = 1; i <= 200; ++i) {
-        std::snprintf(key, sizeof key, "archive%03d", i);
-        d.has_archive_data.Insert(key, (rng() & 1) != 0);
-        d.read_file.Insert(key, (rng() & 3) == 0);
-    }
-    for (int i = 1; i <= 60; ++i) d.used_hint.Insert(std::to_string(i), (rng() & 1) != 0);
-    for (int i = 1; i <= 20; ++i) d.is_achievement.Insert(std::to_string(i), (rng() & 1) != 0);
-    d.ads_time = {2024, 5, 17, 21, 4, 9};
-    d.clear_count = 2;
-    return d;
-}
-
-nlohmann::json ToNlohmann(const SaveData& d) {
-    auto map = [](const SaveData::BoolMap& m) {
-        nlohmann::json object = nlohmann::json::object();
-        for (const auto& [key, value] : m) object[key] = value;
-        return object;
-    };
-    return {{"scene", d.scene},
-            {"set_item", d.set_item},
-            {"free_magatama", d.free_magatama},
-            {"pay_magatama", d.pay_magatama},
-            {"isBGM", d.isBGM},
-            {"isSE", d.isSE},
-            {"isVIBRATE", d.isVIBRATE},
-            {"mail_no", d.mail_no},
-            {"diagnosisPlace", d.diagnosisPlace},
-            {"event_flg_data", map(d.event_flg_data)},
-            {"has_item_data", map(d.has_item_data)},
-            {"has_archive_data", map(d.has_archive_data)},
-            {"used_hint", map(d.used_hint)},
-            {"read_file", map(d.read_file)},
-            {"is_achievement", map(d.is_achievement)},
-            {"ads_time", "05/17/2024 21:04:09"},
-            {"isDisplayAds", d.isDisplayAds},
-            {"clear_count", d.clear_count},
-            {"mGameScene", d.mGameScene}};
-}
+using bench_support::MakeLargeRecord;
+using bench_support::ToNlohmann;
 
 const SaveData& Record() {
     static const SaveData record = MakeLargeRecord();

@@ -13,6 +13,21 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Loads once per key; a failed load is kept too (as null), so its fault is reported once.
+template <class T, class Load>
+const T* Cached(std::unordered_map<std::string, std::unique_ptr<T>>& cache, std::string key, Load load) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.get();
+    std::unique_ptr<T> value = load(key);
+    const T* result = value.get();
+    cache.emplace(std::move(key), std::move(value));
+    return result;
+}
+
+}  // namespace
+
 const SpriteRect* SpriteSheet::Find(std::string_view name) const {
     auto it = sprites.find(std::string(name));
     return it == sprites.end() ? nullptr : &it->second;
@@ -82,53 +97,40 @@ std::optional<std::string> ResourceStore::ReadFile(std::string_view resourcePath
 }
 
 const nlohmann::json* ResourceStore::GetJson(std::string_view resourcePath) {
-    std::string key(resourcePath);
-    auto it = json_.find(key);
-    if (it != json_.end()) return it->second.get();
-    std::unique_ptr<nlohmann::json> doc;
-    if (auto text = ReadFile(resourcePath, ".json", true)) {
-        try {
-            doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(*text));
-        } catch (const nlohmann::json::parse_error& e) {
-            // nlohmann's message carries the byte position.
-            log_.Error(key + ".json: does not parse: " + e.what());
+    return Cached(json_, std::string(resourcePath), [&](const std::string& key) {
+        std::unique_ptr<nlohmann::json> doc;
+        if (auto text = ReadFile(resourcePath, ".json", true)) {
+            try {
+                doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(*text));
+            } catch (const nlohmann::json::parse_error& e) {
+                // nlohmann's message carries the byte position.
+                log_.Error(key + ".json: does not parse: " + e.what());
+            }
         }
-    }
-    auto* result = doc.get();
-    json_.emplace(std::move(key), std::move(doc));
-    return result;
+        return doc;
+    });
 }
 
 const Template* ResourceStore::GetTemplate(std::string_view resourcePath) {
-    std::string key(resourcePath);
-    auto it = templates_.find(key);
-    if (it != templates_.end()) return it->second.get();
-    std::unique_ptr<Template> t;
-    if (const nlohmann::json* doc = GetJson(resourcePath))
-        t = ParseTemplate(*doc, key + ".json", false, registry_, log_);
-    auto* result = t.get();
-    templates_.emplace(std::move(key), std::move(t));
-    return result;
+    return Cached(templates_, std::string(resourcePath), [&](const std::string& key) {
+        const nlohmann::json* doc = GetJson(key);
+        return doc ? ParseTemplate(*doc, key + ".json", false, registry_, log_) : nullptr;
+    });
 }
 
 const Template* ResourceStore::GetScene(std::string_view sceneName) {
     std::string path = "Scenes/" + std::string(sceneName);
-    std::string key = "scene:" + path;
-    auto it = templates_.find(key);
-    if (it != templates_.end()) return it->second.get();
-    std::unique_ptr<Template> t;
-    if (const nlohmann::json* doc = GetJson(path)) t = ParseTemplate(*doc, path + ".json", true, registry_, log_);
-    auto* result = t.get();
-    templates_.emplace(std::move(key), std::move(t));
-    return result;
+    return Cached(templates_, "scene:" + path, [&](const std::string&) {
+        const nlohmann::json* doc = GetJson(path);
+        return doc ? ParseTemplate(*doc, path + ".json", true, registry_, log_) : nullptr;
+    });
 }
 
 const Texture* ResourceStore::GetTexture(std::string_view resourcePath) {
-    std::string key(resourcePath);
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second.get();
-    std::unique_ptr<Texture> tex;
-    if (auto file = Resolve(resourcePath, ".png")) {
+    return Cached(textures_, std::string(resourcePath), [&](const std::string& key) {
+        std::unique_ptr<Texture> tex;
+        auto file = Resolve(key, ".png");
+        if (!file) return tex;
         int w = 0, h = 0, comp = 0;
         std::error_code ec;
         if (fs::is_regular_file(*file, ec) && stbi_info(file->c_str(), &w, &h, &comp)) {
@@ -140,70 +142,54 @@ const Texture* ResourceStore::GetTexture(std::string_view resourcePath) {
         } else {
             log_.Error("resource not found: " + key + ".png");
         }
-    }
-    auto* result = tex.get();
-    textures_.emplace(std::move(key), std::move(tex));
-    return result;
+        return tex;
+    });
 }
 
 const SpriteSheet* ResourceStore::GetSpriteSheet(std::string_view resourcePath) {
-    std::string key(resourcePath);
-    auto it = sheets_.find(key);
-    if (it != sheets_.end()) return it->second.get();
-    std::unique_ptr<SpriteSheet> sheet;
-    if (const nlohmann::json* doc = GetJson(resourcePath)) {
-        std::string file = key + ".json";
-        auto fail = [&](const std::string& place, const std::string& what) {
-            log_.Error(file + ": " + place + ": " + what);
-            sheet.reset();
-        };
-        sheet = std::make_unique<SpriteSheet>();
-        sheet->path = key;
-        if (!doc->is_object() || !doc->contains("image") || !(*doc)["image"].is_string()) {
-            fail("/image", "a sprite sheet needs \"image\": the picture's file name");
-        } else if (!doc->contains("sprites") || !(*doc)["sprites"].is_object()) {
-            fail("/sprites", "a sprite sheet needs \"sprites\": {name: {\"x\", \"y\", \"w\", \"h\"}}");
-        } else {
-            for (auto& [name, r] : (*doc)["sprites"].items()) {
-                SpriteRect rect;
-                bool ok = r.is_object();
-                for (auto [field, target] : {std::pair{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}) {
-                    if (!ok) break;
-                    auto f = r.find(field);
-                    ok = f != r.end() && f->is_number_integer();
-                    if (ok) *target = f->get<int>();
-                }
-                if (!ok) {
-                    fail("/sprites/" + name, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
-                    break;
-                }
-                if (sheet->sprites.emplace(name, rect).second) sheet->order.push_back(name);
-            }
-            if (sheet) {
-                std::string image = (*doc)["image"].get<std::string>();
-                auto dot = image.rfind('.');
-                std::string stem = dot == std::string::npos ? image : image.substr(0, dot);
-                auto slash = key.rfind('/');
-                std::string folder = slash == std::string::npos ? "" : key.substr(0, slash + 1);
-                sheet->texture = GetTexture(folder + stem);
-                if (!sheet->texture) fail("/image", "picture \"" + image + "\" cannot be loaded");
-            }
+    return Cached(sheets_, std::string(resourcePath), [&](const std::string& key) { return LoadSpriteSheet(key); });
+}
+
+std::unique_ptr<SpriteSheet> ResourceStore::LoadSpriteSheet(const std::string& key) {
+    const nlohmann::json* doc = GetJson(key);
+    if (!doc) return nullptr;
+    auto fail = [&](const std::string& place, const std::string& what) {
+        log_.Error(key + ".json: " + place + ": " + what);
+        return nullptr;
+    };
+    if (!doc->is_object() || !doc->contains("image") || !(*doc)["image"].is_string())
+        return fail("/image", "a sprite sheet needs \"image\": the picture's file name");
+    if (!doc->contains("sprites") || !(*doc)["sprites"].is_object())
+        return fail("/sprites", "a sprite sheet needs \"sprites\": {name: {\"x\", \"y\", \"w\", \"h\"}}");
+    auto sheet = std::make_unique<SpriteSheet>();
+    sheet->path = key;
+    for (auto& [name, r] : (*doc)["sprites"].items()) {
+        SpriteRect rect;
+        bool ok = r.is_object();
+        for (auto [field, target] : {std::pair{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}) {
+            if (!ok) break;
+            auto f = r.find(field);
+            ok = f != r.end() && f->is_number_integer();
+            if (ok) *target = f->get<int>();
         }
+        if (!ok) return fail("/sprites/" + name, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
+        if (sheet->sprites.emplace(name, rect).second) sheet->order.push_back(name);
     }
-    auto* result = sheet.get();
-    sheets_.emplace(std::move(key), std::move(sheet));
-    return result;
+    std::string image = (*doc)["image"].get<std::string>();
+    auto dot = image.rfind('.');
+    std::string stem = dot == std::string::npos ? image : image.substr(0, dot);
+    auto slash = key.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : key.substr(0, slash + 1);
+    sheet->texture = GetTexture(folder + stem);
+    if (!sheet->texture) return fail("/image", "picture \"" + image + "\" cannot be loaded");
+    return sheet;
 }
 
 const std::string* ResourceStore::GetTextAsset(std::string_view resourcePath) {
-    std::string key(resourcePath);
-    auto it = texts_.find(key);
-    if (it != texts_.end()) return it->second.get();
-    std::unique_ptr<std::string> text;
-    if (auto content = ReadFile(resourcePath, ".json", true)) text = std::make_unique<std::string>(std::move(*content));
-    auto* result = text.get();
-    texts_.emplace(std::move(key), std::move(text));
-    return result;
+    return Cached(texts_, std::string(resourcePath), [&](const std::string& key) {
+        auto content = ReadFile(key, ".json", true);
+        return content ? std::make_unique<std::string>(std::move(*content)) : nullptr;
+    });
 }
 
 std::vector<FolderFile> ResourceStore::ListFolder(std::string_view folder) const {

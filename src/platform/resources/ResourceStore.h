@@ -110,6 +110,7 @@ private:
     std::optional<std::string> ReadFile(std::string_view resourcePath, std::string_view extension,
                                         bool reportMissing);
     void ReportTypedError(std::string_view resourcePath, const std::string& error);
+    std::unique_ptr<SpriteSheet> LoadSpriteSheet(const std::string& key);
 
     std::filesystem::path root_;
     std::filesystem::path canonicalRoot_;
