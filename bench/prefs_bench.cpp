@@ -1,34 +1,23 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "platform/prefs/PreferencesStore.h"
+#include "support/TempContent.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // A store in a fresh folder of the temporary directory, removed afterwards.
 class BenchStore {
 public:
-    BenchStore() {
-        std::random_device random;
-        dir_ = fs::temp_directory_path() /
-               ("sorelume-prefs-bench-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        store_ = platform::OpenSqlitePreferences(dir_);
-    }
-    ~BenchStore() {
-        store_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    BenchStore() : store_(platform::OpenSqlitePreferences(dir_.Path() / "prefs")) {}
     platform::PreferencesStore& Get() { return *store_; }
 
 private:
-    fs::path dir_;
+    testing_support::TempDir dir_;  // outlives the store
     std::unique_ptr<platform::PreferencesStore> store_;
 };
 

@@ -2,13 +2,13 @@
 // whole record written by SaveDataManager into the SQLite store, next to the writer alone and
 // nlohmann's dump of the same content.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <random>
 
 #include "LargeRecord.h"
+#include "support/TempContent.h"
 #include "platform/Engine.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "state/GameData.h"
@@ -17,36 +17,27 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // An engine with one "GameData" object over a SQLite store in a fresh temporary folder.
 class SaveWorld {
 public:
     SaveWorld() {
-        std::random_device random;
-        dir_ = fs::temp_directory_path() /
-               ("sorelume-state-bench-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(dir_ / "content");
-        engine_ =
-            std::make_unique<platform::Engine>(platform::EngineOptions{.contentRoot = dir_ / "content"});
+        std::filesystem::create_directories(dir_.Path() / "content");
+        engine_ = std::make_unique<platform::Engine>(
+            platform::EngineOptions{.contentRoot = dir_.Path() / "content"});
         engine_->SetService<platform::PreferencesStore>(
-            std::shared_ptr<platform::PreferencesStore>(platform::OpenSqlitePreferences(dir_ / "data")));
+            std::shared_ptr<platform::PreferencesStore>(platform::OpenSqlitePreferences(dir_.Path() / "data")));
         RegisterStateTypes(engine_->Types());
         platform::SceneObject& obj = engine_->CreateObject("GameData");
         manager_ = &obj.AddComponent<SaveDataManager>();
         game_ = &obj.AddComponent<GameData>();  // the tables are missing here: the record is set below
         game_->savedata = bench_support::MakeLargeRecord();
     }
-    ~SaveWorld() {
-        engine_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     GameData& Game() { return *game_; }
     SaveDataManager& Manager() { return *manager_; }
 
 private:
-    fs::path dir_;
+    testing_support::TempDir dir_;  // outlives the engine and its store
     std::unique_ptr<platform::Engine> engine_;
     GameData* game_ = nullptr;
     SaveDataManager* manager_ = nullptr;
