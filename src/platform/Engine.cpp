@@ -302,14 +302,15 @@ void Engine::RefreshLifecycle(SceneObject& object) {
     object.activeInHierarchy_ =
         object.activeSelf_ && !object.destroying_ && (!object.parent_ || object.parent_->activeInHierarchy_);
     for (size_t i = 0; i < object.components_.size(); ++i) {
-        if (!self) return;
+        // A component that destroyed its own object (a second copy of a singleton) stops the wake there.
+        if (!self || object.destroying_) return;
         Component& c = *object.components_[i];
         if (object.activeInHierarchy_ && !c.awoken_ && !c.destroying_) {
             c.awoken_ = true;
             c.Awake();
             if (!self) return;
         }
-        bool shouldLive = object.activeInHierarchy_ && c.enabled_ && !c.destroying_ && c.awoken_;
+        bool shouldLive = object.activeInHierarchy_ && !object.destroying_ && c.enabled_ && !c.destroying_ && c.awoken_;
         if (shouldLive && !c.live_) {
             c.live_ = true;
             c.OnEnable();

@@ -18,9 +18,11 @@ public:
     explicit Probe(std::string name = "probe") : label(std::move(name)) {}
     std::string label;
     bool deactivateInAwake = false;
+    bool destroyInAwake = false;
     void Awake() override {
         Note("Awake");
         if (deactivateInAwake) Object().SetActive(false);
+        if (destroyInAwake) GetEngine().Destroy(Object());
     }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -45,6 +47,7 @@ protected:
             .Register<Probe>("Probe")
             .Field("label", &Probe::label)
             .Field("deactivateInAwake", &Probe::deactivateInAwake)
+            .Field("destroyInAwake", &Probe::destroyInAwake)
             .Method("Ping", &Probe::Ping)
             .Method("Poke", &Probe::Poke);
     }
@@ -118,6 +121,17 @@ TEST_F(EngineTest, ComponentDeactivatingItsObjectInAwakeGetsNoOnEnable) {
     b.SetActive(true);
     EXPECT_EQ(Take(), (Calls{"q.Awake"}));
     EXPECT_FALSE(b.ActiveInHierarchy());
+}
+
+TEST_F(EngineTest, AnObjectDestroyedWhileWakingWakesNothingElse) {
+    dir.Write("Prefab/Copy.json", R"({"name": "Copy", "components": [
+        {"type": "Probe", "label": "first", "destroyInAwake": true}, {"type": "Probe", "label": "second"}],
+        "children": [{"name": "Child", "components": [{"type": "Probe", "label": "child"}]}]})");
+    auto h = engine->Instantiate("Prefab/Copy");
+    EXPECT_EQ(Take(), (Calls{"first.Awake"}));
+    Step();
+    EXPECT_EQ(Take(), (Calls{"first.OnDestroy"})) << "only the component that woke is told";
+    EXPECT_FALSE(h);
 }
 
 TEST_F(EngineTest, DestroyIsDeferredButInvisibleToLookupsAtOnce) {
