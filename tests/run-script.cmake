@@ -1,4 +1,5 @@
-# Runs one headless script in a fresh data directory and checks the exit status.
+# Runs one headless script in a fresh data directory and checks the exit status and, when given, that
+# each line of EXPECTED_OUTPUT appears whole in standard output, in order.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
 execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${SCRIPT}
@@ -9,4 +10,17 @@ if(err)
 endif()
 if(NOT "${rc}" STREQUAL "${EXPECTED}")
   message(FATAL_ERROR "exit status ${rc}, expected ${EXPECTED}")
+endif()
+if(EXPECTED_OUTPUT)
+  file(STRINGS ${EXPECTED_OUTPUT} wanted ENCODING UTF-8)
+  set(rest "\n${out}")
+  foreach(line IN LISTS wanted)
+    string(FIND "${rest}" "\n${line}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "missing from the output (in this order): ${line}")
+    endif()
+    string(LENGTH "\n${line}" skip)
+    math(EXPR at "${at} + ${skip}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
 endif()
