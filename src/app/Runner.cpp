@@ -241,6 +241,16 @@ void ScriptRunner::AddBuiltins() {
         if (text->DisplayedText() == l.args[1]) return CommandResult::Ok();
         return CommandResult::Fail("shows " + nlohmann::json(text->DisplayedText()).dump());
     });
+    AddCommand("spawn", 1, 3, [this](const ScriptLine& l) {
+        SceneObject* parent = nullptr;
+        if (l.args.size() > 1 && !l.args[1].empty()) {
+            parent = Lookup(l.args[1]);
+            if (!parent) return CommandResult::Fail("no object at " + l.args[1]);
+        }
+        auto made = engine_.Instantiate(l.args[0], parent, true, l.args.size() > 2 ? l.args[2] : "");
+        if (!made) return CommandResult::Fail("template " + l.args[0] + " cannot be instantiated (see the log)");
+        return CommandResult::Ok();
+    });
     AddCommand("dump-tree", 0, 1, [this](const ScriptLine& l) {
         if (!l.args.empty()) {
             SceneObject* o = Lookup(l.args[0]);
