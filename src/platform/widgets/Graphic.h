@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/anim/AlphaTarget.h"
 #include "platform/scene/Inspect.h"
 #include "platform/scene/Refs.h"
 #include "platform/widgets/WidgetComponent.h"
@@ -14,7 +15,7 @@ struct SpriteSheet;
 
 // Something a canvas draws inside its object's rectangle. Taps are hit-tested against the rectangles
 // of graphics that are active, enabled and raycastTarget (the colour's alpha does not matter).
-class Graphic : public WidgetComponent {
+class Graphic : public WidgetComponent, public AlphaTarget {
 public:
     Colour color;
     bool raycastTarget = true;
@@ -25,7 +26,8 @@ public:
     bool TakesTaps() const { return raycastTarget && IsActiveAndEnabled(); }
 
     void SetColor(Colour c) { color = c; }
-    void SetAlpha(float alpha) { color.a = alpha; }
+    // Animation alpha tracks drive this.
+    void SetAlpha(float alpha) override { color.a = alpha; }
 };
 
 // A sprite of a sprite sheet, tinted by the colour. With no sprite it draws a plain rectangle of the

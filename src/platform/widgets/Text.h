@@ -52,9 +52,10 @@ public:
 
 // A text mesh in the 3D scene, placed by its object's transform; not part of any canvas and not
 // hit-tested.
-class TextMesh : public WidgetComponent, public TextLabel {
+class TextMesh : public WidgetComponent, public TextLabel, public AlphaTarget {
 public:
     Colour color;
+    void SetAlpha(float alpha) override { color.a = alpha; }
 };
 
 }  // namespace platform
