@@ -24,6 +24,23 @@ void RegisterStateTypes(platform::Registry& registry) {
         .Method("SetDiagnosisPlace", &GameData::SetDiagnosisPlace)
         .Method("SetMGameSceneString", &GameData::SetMGameSceneString)
         .Method("SetPlayTime", &GameData::SetPlayTime)
+        // The same setters under the properties' own names, as the game's code writes them
+        // (GameData.MailNo = 4): both spellings reach the same code.
+        .Method("SceneString", &GameData::SetSceneString)
+        .Method("SetItem", &GameData::SetSetItem)
+        .Method("CanTouchFlg", &GameData::SetCanTouchFlg)
+        .Method("CanPushUIFlg", &GameData::SetCanPushUIFlg)
+        .Method("IsBGM", &GameData::SetIsBGM)
+        .Method("IsSE", &GameData::SetIsSE)
+        .Method("IsVIBRATE", &GameData::SetIsVIBRATE)
+        .Method("MailNo", &GameData::SetMailNo)
+        .Method("IsAds", &GameData::SetIsAds)
+        .Method("IsDisplayAds", &GameData::SetIsDisplayAds)
+        .Method("IsDisplayAdsPop", &GameData::SetIsDisplayAdsPop)
+        .Method("ClearCount", &GameData::SetClearCount)
+        .Method("DiagnosisPlace", &GameData::SetDiagnosisPlace)
+        .Method("MGameSceneString", &GameData::SetMGameSceneString)
+        .Method("PlayTime", &GameData::SetPlayTime)
         // Operations.
         .Method("SetEventFlg", &GameData::SetEventFlg)
         .Method("SendAnalytics", &GameData::SendAnalytics)
