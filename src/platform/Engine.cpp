@@ -378,6 +378,30 @@ void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const
     for (auto* r : Roots()) walk(*r);
 }
 
+std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (o.tag_ == tag) out.push_back(&o);
+        for (auto* c : o.children_) walk(*c);
+    };
+    for (auto* r : roots_) walk(*r);
+    return out;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
+        if (!o.ActiveInHierarchy()) return nullptr;
+        if (o.tag_ == tag) return &o;
+        for (auto* c : o.children_)
+            if (SceneObject* found = search(*c)) return found;
+        return nullptr;
+    };
+    for (auto* r : roots_)
+        if (SceneObject* found = search(*r)) return found;
+    return nullptr;
+}
+
 // ---- messages ----
 
 void Engine::SendMessage(SceneObject& object, std::string_view method, const Value& arg) {

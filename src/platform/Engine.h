@@ -118,6 +118,9 @@ public:
     std::vector<SceneObject*> Roots() const;
     // Depth first over every object, inactive included, not those being destroyed.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    // Active objects with this tag, depth first in scene order; the first of them, or null.
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (SceneObject* r : Roots())

@@ -16,6 +16,7 @@ public:
     glm::vec3 offset{0.0f};
     Colour tint;
     ObjectRef partner;
+    std::vector<ObjectRef> group;
     TemplateRef spawn;
     std::vector<std::string> tags;
     BindingList onPress;
@@ -38,6 +39,7 @@ protected:
             .Field("offset", &Knob::offset)
             .Field("tint", &Knob::tint)
             .Field("partner", &Knob::partner)
+            .Field("group", &Knob::group)
             .Field("spawn", &Knob::spawn)
             .Field("tags", &Knob::tags)
             .Field("onPress", &Knob::onPress)
@@ -74,6 +76,31 @@ TEST_F(ContentTest, FieldsOfEveryKindAreSetFromContent) {
     EXPECT_EQ(k->turns, 5);
 }
 
+TEST_F(ContentTest, AListOfObjectReferencesResolvesInEachCopyInOrder) {
+    dir.Write("Prefab/Rig.json", R"({"name": "Rig", "components": [{"type": "Knob",
+        "group": ["Side/Second", "", "First", "Side/Second"]}],
+        "children": [{"name": "First"}, {"name": "Side", "active": false, "children": [{"name": "Second"}]}]})");
+    auto a = engine->Instantiate("Prefab/Rig");
+    auto b = engine->Instantiate("Prefab/Rig");
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    for (auto* rig : {a.Get(), b.Get()}) {
+        const auto& group = rig->GetComponent<Knob>()->group;
+        ASSERT_EQ(group.size(), 4u);
+        EXPECT_EQ(group[0].Get(), rig->FindChild("Side/Second")) << "inactive objects count";
+        EXPECT_EQ(group[1].Get(), rig) << "the empty path is the root";
+        EXPECT_EQ(group[2].Get(), rig->FindChild("First"));
+        EXPECT_EQ(group[3].Get(), group[0].Get()) << "an object may be named twice";
+        EXPECT_EQ(group[0].path, "Side/Second");
+    }
+    engine->Destroy(*a->FindChild("First"));
+    engine->Step(1.0 / 60);
+    EXPECT_EQ(a->GetComponent<Knob>()->group[2].Get(), nullptr) << "references are weak";
+    EXPECT_NE(b->GetComponent<Knob>()->group[2].Get(), nullptr);
+    EXPECT_EQ(FieldKindName(engine->Types().Find("Knob")->FindField("group")->kind),
+              "list of object references");
+}
+
 struct BadCase {
     const char* what;
     const char* json;
@@ -103,6 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown field", R"({"components": [{"type": "Knob", "turnz": 1}]})", "/components/0/turnz: unknown field"},
         BadCase{"wrong field type", R"({"components": [{"type": "Knob", "turns": "many"}]})", "/components/0/turns"},
         BadCase{"missing reference", R"({"components": [{"type": "Knob", "partner": "Ghost"}]})", "no object at path \"Ghost\""},
+        BadCase{"missing reference in a list",
+                R"({"components": [{"type": "Knob", "group": ["", "Ghost"]}]})",
+                "/components/0/group: no object at path \"Ghost\""},
+        BadCase{"reference list not of paths", R"({"components": [{"type": "Knob", "group": "Ghost"}]})",
+                "/components/0/group: Knob.group: expected a list of text"},
         BadCase{"unknown method", R"({"components": [{"type": "Knob", "onPress": {"target": "", "component": "Knob", "method": "Nope"}}]})",
                 "has no method \"Nope\""},
         BadCase{"bad binding argument", R"({"components": [{"type": "Knob", "onPress": {"target": "", "component": "Knob", "method": "Turn", "arg": "x"}}]})",

@@ -243,6 +243,71 @@ TEST_F(EngineTest, TimerOfADestroyedOwnerIsDropped) {
     EXPECT_FALSE(fired);
 }
 
+TEST_F(EngineTest, CancelAndClearReachTimersDueInTheSameStep) {
+    // Three timers due in one step: what the first one does to the others holds at once.
+    std::vector<std::string> fired;
+    TimerId second = 0;
+    engine->After(0.01, [&] {
+        fired.push_back("first cancels second");
+        engine->Timers().Cancel(second);
+    });
+    second = engine->After(0.01, [&] { fired.push_back("second"); });
+    engine->After(0.01, [&] { fired.push_back("third"); });
+    EXPECT_EQ(engine->Timers().Pending(), 3u);
+    Step();
+    EXPECT_EQ(fired, (std::vector<std::string>{"first cancels second", "third"}));
+    EXPECT_EQ(engine->Timers().Pending(), 0u);
+
+    // A scene change drops every pending timer, those of the batch being served included; what the
+    // clearing callback arms afterwards belongs to the new state and fires in a later step.
+    fired.clear();
+    engine->After(0.01, [&] {
+        fired.push_back("clears");
+        engine->Timers().Clear();
+        engine->After(0.0, [&] { fired.push_back("armed after clearing"); });
+    });
+    engine->After(0.01, [&] { fired.push_back("dropped"); });
+    engine->After(0.5, [&] { fired.push_back("dropped later"); });
+    Step();
+    EXPECT_EQ(fired, std::vector<std::string>{"clears"});
+    EXPECT_EQ(engine->Timers().Pending(), 1u);
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_EQ(fired, (std::vector<std::string>{"clears", "armed after clearing"}));
+
+    // Cancelling a timer that has fired, or twice, changes nothing.
+    fired.clear();
+    TimerId once = engine->After(0, [&] { fired.push_back("once"); });
+    Step();
+    engine->Timers().Cancel(once);
+    engine->Timers().Cancel(once);
+    EXPECT_EQ(engine->Timers().Pending(), 0u);
+    EXPECT_EQ(fired, std::vector<std::string>{"once"});
+}
+
+TEST_F(EngineTest, TagLookupsSeeActiveObjectsInSceneOrder) {
+    SceneObject& header = engine->CreateObject("Header");
+    SceneObject& item = engine->CreateObject("Item", &header);
+    SceneObject& map = engine->CreateObject("Map", &header);
+    SceneObject& hidden = engine->CreateObject("Hidden");
+    SceneObject& underHidden = engine->CreateObject("UnderHidden", &hidden);
+    SceneObject& later = engine->CreateObject("Later");
+    for (SceneObject* o : {&item, &map, &underHidden, &later}) o->SetTag("UIButton");
+    hidden.SetTag("UIButton");
+    hidden.SetActive(false);
+
+    EXPECT_EQ(engine->FindObjectsWithTag("UIButton"), (std::vector<SceneObject*>{&item, &map, &later}));
+    EXPECT_EQ(engine->FindWithTag("UIButton"), &item);
+    EXPECT_EQ(engine->FindWithTag("uibutton"), nullptr) << "tags compare exactly";
+    EXPECT_TRUE(engine->FindObjectsWithTag("Slice").empty());
+
+    hidden.SetActive(true);
+    engine->Destroy(item);
+    EXPECT_EQ(engine->FindObjectsWithTag("UIButton"),
+              (std::vector<SceneObject*>{&map, &hidden, &underHidden, &later}))
+        << "an object being destroyed is gone at once";
+    EXPECT_EQ(engine->FindWithTag("UIButton"), &map);
+}
+
 TEST_F(EngineTest, FrameStreamReportsAtSubscriptionThenOnChangeAndEndsWithItsOwner) {
     SceneObject& o = engine->CreateObject("O");
     auto& p = AddProbe(o, "s");

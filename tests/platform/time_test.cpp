@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/glm.hpp>
+
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
 #include "platform/time/Random.h"
@@ -43,4 +46,31 @@ TEST(RandomTest, ForcedValuesComeFirstAndRangesMapThem) {
         EXPECT_GE(k, 0);
         EXPECT_LT(k, 3);
     }
+}
+
+TEST(RandomTest, InsideUnitSphereMapsThreeValuesAndFillsTheBallEvenly) {
+    Random r(3);
+    // Height 0, no turn, a radius of the cube root of 0.125.
+    r.PushNext({0.5, 0.0, 0.125, 0.0, 0.25, 0.999});
+    glm::vec3 p = r.InsideUnitSphere();
+    EXPECT_NEAR(p.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(p.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-6f);
+    p = r.InsideUnitSphere();
+    EXPECT_NEAR(p.z, -std::cbrt(0.999f), 1e-5f) << "the lowest height is the south pole";
+    EXPECT_NEAR(glm::length(glm::vec2(p.x, p.y)), 0.0f, 1e-5f);
+    EXPECT_EQ(r.ForcedLeft(), 0u) << "exactly three values a point";
+
+    constexpr int N = 20000;
+    int inner = 0;
+    glm::vec3 sum(0.0f);
+    for (int i = 0; i < N; ++i) {
+        glm::vec3 q = r.InsideUnitSphere();
+        ASSERT_LE(glm::length(q), 1.0f + 1e-6f);
+        sum += q;
+        if (glm::length(q) < 0.5f) ++inner;
+    }
+    // An even spread puts an eighth of the points in the inner half radius and centres them.
+    EXPECT_NEAR(static_cast<double>(inner) / N, 0.125, 0.01);
+    EXPECT_LT(glm::length(sum / static_cast<float>(N)), 0.02f);
 }

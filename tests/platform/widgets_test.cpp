@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
+#include "platform/world/Camera.h"
 #include "platform/world/World.h"
 #include "support/TempContent.h"
 
@@ -234,6 +235,69 @@ TEST_F(WidgetHitTest, ClickHandlersAreFoundFromTheGraphicUpwards) {
     EXPECT_EQ(t.component, &button) << "the label's tap goes to the button above it";
     button.SetEnabled(false);
     EXPECT_EQ(FindClickHandler(label).handler, nullptr) << "a disabled button is passed over";
+}
+
+TEST_F(WidgetHitTest, ACanvasWithAWorldCameraCoversThatCamerasViewport) {
+    // A screen twice the design's width, the UI camera letterboxed to the design's aspect in the middle.
+    World::Of(*engine).SetScreenSize({1500, 1334});
+    SceneObject& uiCamera = engine->CreateObject("UICamera");
+    Camera& camera = uiCamera.AddComponent<Camera>();
+    camera.orthographic = true;
+    camera.rect = {0.25f, 0.0f, 0.5f, 1.0f};
+    SceneObject& canvasObj = MakeCanvas("Canvas");
+    Canvas& canvas = *canvasObj.GetComponent<Canvas>();
+    SceneObject& back = Element(canvasObj, "Back", {0, 0});
+    auto& backRect = *back.GetComponent<RectTransform>();
+    backRect.anchorMin = {0, 0};
+    backRect.anchorMax = {1, 1};
+    ImageOn(back);
+    SceneObject& left = Element(canvasObj, "Left", {50, 50});
+    auto& leftRect = *left.GetComponent<RectTransform>();
+    leftRect.anchorMin = leftRect.anchorMax = {0, 0.5f};
+    leftRect.pivot = {0, 0.5f};
+    ImageOn(left);
+    Button& button = left.AddComponent<Button>();
+    int clicks = 0;
+    button.AddClickHandler([&] { ++clicks; });
+
+    ExpectRect(ScreenRectOf(back), {0, 0}, {1500, 1334});
+    canvas.SetWorldCamera(&camera);
+    EXPECT_EQ(canvas.WorldCamera(), &camera);
+    ExpectRect(ScreenRectOf(back), {375, 0}, {1125, 1334});
+    ExpectRect(ScreenRectOf(left), {375, 642}, {425, 692});
+    EXPECT_EQ(HitAt({200, 667}), nullptr) << "the bars beside the viewport are not the canvas";
+    EXPECT_EQ(HitAt({400, 667}), &left);
+
+    // Taps go through the same rectangles.
+    auto& input = *engine->GetModule<InputModule>();
+    input.PointerPress({400, 667});
+    input.PointerRelease({400, 667});
+    Step();
+    EXPECT_EQ(clicks, 1);
+
+    camera.rect = {0.0f, 0.0f, 1.0f, 1.0f};  // the canvas follows the viewport as it changes
+    ExpectRect(ScreenRectOf(left), {0, 642}, {50, 692});
+    camera.rect = {0.25f, 0.0f, 0.5f, 1.0f};
+    engine->Destroy(uiCamera);
+    EXPECT_EQ(canvas.WorldCamera(), nullptr);  // without its camera the canvas covers the screen
+    ExpectRect(ScreenRectOf(back), {0, 0}, {1500, 1334});
+}
+
+TEST_F(WidgetHitTest, ContentNamesTheWorldCameraOfACanvas) {
+    dir.Write("Scenes/ui.json", R"({"objects": [
+        {"name": "UICamera", "components": [{"type": "Camera", "orthographic": true, "rect": [0, 0, 0.5, 1]}]},
+        {"name": "Canvas", "components": [{"type": "Canvas", "worldCamera": "UICamera"}],
+         "children": [{"name": "Back", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                       "components": [{"type": "Image"}]}]},
+        {"name": "Odd", "components": [{"type": "Canvas", "worldCamera": "Canvas"}]}]})");
+    LogCapture log(engine->GetLog());
+    ASSERT_TRUE(engine->LoadSceneNow("ui"));
+    SceneObject* back = engine->Find("Canvas/Back");
+    ASSERT_NE(back, nullptr);
+    ExpectRect(ScreenRectOf(*back), {0, 0}, {375, 1334});
+    EXPECT_EQ(engine->Find("Canvas")->GetComponent<Canvas>()->Inspect(), "worldCamera=UICamera");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Odd: Canvas: worldCamera Canvas has no Camera"))
+        << "named in the report";
 }
 
 // ---- buttons, toggles ----

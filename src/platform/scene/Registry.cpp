@@ -18,6 +18,7 @@ std::string_view FieldKindName(FieldKind kind) {
         case FieldKind::Vector: return "vector";
         case FieldKind::Colour: return "colour";
         case FieldKind::ObjectRef: return "object reference";
+        case FieldKind::ObjectRefList: return "list of object references";
         case FieldKind::TemplateRef: return "template reference";
         case FieldKind::TextList: return "list of text";
         case FieldKind::Bindings: return "list of bindings";

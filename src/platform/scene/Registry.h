@@ -19,7 +19,20 @@ namespace platform {
 class Engine;
 class SceneObject;
 
-enum class FieldKind { Text, Int, Real, Bool, Vector, Colour, ObjectRef, TemplateRef, TextList, Bindings, Custom };
+enum class FieldKind {
+    Text,
+    Int,
+    Real,
+    Bool,
+    Vector,
+    Colour,
+    ObjectRef,
+    ObjectRefList,
+    TemplateRef,
+    TextList,
+    Bindings,
+    Custom
+};
 
 std::string_view FieldKindName(FieldKind kind);
 
@@ -198,6 +211,27 @@ public:
             };
             info.referencedPaths = [](const nlohmann::json& j) {
                 return j.is_string() ? std::vector<std::string>{j.get<std::string>()} : std::vector<std::string>{};
+            };
+        } else if constexpr (std::is_same_v<M, std::vector<ObjectRef>>) {
+            info.kind = FieldKind::ObjectRefList;
+            info.parse = [member](const nlohmann::json& j, FieldApplier& out) {
+                std::vector<std::string> paths;
+                std::string err = detail::ParseTextList(j, paths);
+                if (err.empty())
+                    out = [member, paths](Component& c, const InstanceContext& ctx) {
+                        std::vector<ObjectRef> refs;
+                        refs.reserve(paths.size());
+                        for (const auto& path : paths) refs.push_back(ObjectRef{path, ctx.Resolve(path)});
+                        static_cast<T&>(c).*member = std::move(refs);
+                    };
+                return err;
+            };
+            info.referencedPaths = [](const nlohmann::json& j) {
+                std::vector<std::string> paths;
+                if (j.is_array())
+                    for (const auto& e : j)
+                        if (e.is_string()) paths.push_back(e.get<std::string>());
+                return paths;
             };
         } else if constexpr (std::is_same_v<M, BindingList>) {
             info.kind = FieldKind::Bindings;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <glm/glm.hpp>
 #include <random>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     float Range(float min, float max);
     // A whole number from min to max, max excluded (min when max <= min).
     int Range(int min, int maxExclusive);
+    // A point spread evenly over the ball of radius 1 (its surface included); takes exactly three values.
+    glm::vec3 InsideUnitSphere();
 
 private:
     std::mt19937_64 engine_;

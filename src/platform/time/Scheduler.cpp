@@ -18,6 +18,7 @@ TimerId Scheduler::After(double now, double delay, std::function<void()> callbac
 }
 
 void Scheduler::Cancel(TimerId id) {
+    if (serving_.erase(id)) return;
     for (auto& e : heap_)
         if (e.id == id) {
             cancelled_.insert(id);
@@ -30,12 +31,16 @@ int Scheduler::Serve(double now) {
     std::vector<Entry> due;
     while (!heap_.empty() && heap_.front().due <= now) {
         std::pop_heap(heap_.begin(), heap_.end(), Later);
-        due.push_back(std::move(heap_.back()));
+        if (!cancelled_.erase(heap_.back().id)) {
+            serving_.insert(heap_.back().id);
+            due.push_back(std::move(heap_.back()));
+        }
         heap_.pop_back();
     }
     int fired = 0;
     for (auto& e : due) {
-        if (cancelled_.erase(e.id)) continue;
+        // A callback earlier in the batch may have cancelled this one or cleared everything.
+        if (!serving_.erase(e.id)) continue;
         if (e.hasOwner) {
             Component* c = e.owner.Get();
             if (!c || c->Object().IsDestroying()) continue;
@@ -50,6 +55,7 @@ int Scheduler::Serve(double now) {
 void Scheduler::Clear() {
     heap_.clear();
     cancelled_.clear();
+    serving_.clear();
 }
 
 }  // namespace platform

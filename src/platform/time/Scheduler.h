@@ -16,6 +16,7 @@ using TimerId = uint64_t;
 
 // One-shot timers on the main thread. Due timers are served once per step in due order (first armed
 // first on ties); a timer armed while timers are being served fires no earlier than the next step.
+// Cancel and Clear also reach the timers of the batch being served that have not fired yet.
 class Scheduler {
 public:
     // Fires `callback` once, `delay` seconds of game time from `now`. With an owner, the timer is dropped
@@ -25,9 +26,9 @@ public:
     void Cancel(TimerId id);
     // Serves every timer due at `now` (armed before this call). Returns how many fired.
     int Serve(double now);
-    // Drops every pending timer (a scene load).
+    // Drops every pending timer (a scene load), those due in the batch being served included.
     void Clear();
-    size_t Pending() const { return heap_.size() - cancelled_.size(); }
+    size_t Pending() const { return heap_.size() - cancelled_.size() + serving_.size(); }
 
     // Called with the label of each timer as it fires (the runner's timer trace).
     std::function<void(const std::string& label, double due)> onFire;
@@ -47,7 +48,8 @@ private:
     }
 
     std::vector<Entry> heap_;
-    std::unordered_set<TimerId> cancelled_;
+    std::unordered_set<TimerId> cancelled_;  // ids still in heap_
+    std::unordered_set<TimerId> serving_;    // ids of the batch being served that have not fired
     uint64_t nextSeq_ = 0;
     TimerId nextId_ = 1;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/widgets/RectTransform.h"
+#include "platform/world/Camera.h"
 #include "platform/world/World.h"
 
 namespace platform {
@@ -19,8 +20,33 @@ Canvas* Canvas::RootOf(const SceneObject& object) {
     return root;
 }
 
+Camera* Canvas::WorldCamera() const {
+    SceneObject* o = worldCamera.Get();
+    return o && !o->IsDestroying() ? o->GetComponent<Camera>() : nullptr;
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    worldCamera = camera ? ObjectRef{camera->Object().Path(), camera->Object().GetHandle()} : ObjectRef{};
+}
+
+UiRect Canvas::Area() const {
+    if (const Camera* camera = WorldCamera()) {
+        glm::vec4 r = camera->PixelRect();
+        return {{r.x, r.y}, {r.x + r.z, r.y + r.w}};
+    }
+    return {glm::vec2(0.0f), ScreenSize(GetEngine())};
+}
+
+void Canvas::Awake() {
+    if (SceneObject* o = worldCamera.Get(); o && !o->GetComponent<Camera>())
+        GetLog().Error(Object().Path() + ": Canvas: worldCamera " + o->Path() + " has no Camera");
+}
+
 std::string Canvas::Inspect() const {
-    return sortingOrder ? "sortingOrder=" + std::to_string(sortingOrder) : "";
+    std::string out = sortingOrder ? "sortingOrder=" + std::to_string(sortingOrder) : "";
+    if (SceneObject* o = worldCamera.Get())
+        out += (out.empty() ? "" : " ") + std::string("worldCamera=") + o->Path();
+    return out;
 }
 
 namespace {

@@ -8,12 +8,16 @@
 namespace platform {
 
 UiFrame UiFrame::Screen(glm::vec2 size) {
+    return Area({glm::vec2(0.0f), size});
+}
+
+UiFrame UiFrame::Area(const UiRect& area) {
     UiFrame f;
-    f.rect = {glm::vec2(0.0f), size};
-    f.pivotOnScreen = size * 0.5f;
+    f.rect = area;
+    f.pivotOnScreen = area.Center();
     f.scale = glm::vec2(1.0f);
-    f.localMin = -size * 0.5f;
-    f.localSize = size;
+    f.localMin = -area.Size() * 0.5f;
+    f.localSize = area.Size();
     return f;
 }
 
@@ -55,7 +59,11 @@ UiFrame FrameOf(const SceneObject& object) {
     }
     UiFrame frame = UiFrame::Screen(Canvas::ScreenSize(object.GetEngine()));
     int from = static_cast<int>(chain.size()) - 1;
-    if (canvasAt >= 0) from = canvasAt - 1;  // the root canvas itself covers the screen
+    if (canvasAt >= 0) {
+        // The root canvas itself covers its area, whatever its own rectangle.
+        from = canvasAt - 1;
+        frame = UiFrame::Area(detail::ExactComponent<Canvas>(*chain[canvasAt])->Area());
+    }
     for (int i = from; i >= 0; --i) frame = UiFrame::Child(frame, *chain[i]);
     return frame;
 }

@@ -27,8 +27,10 @@ struct UiFrame {
     glm::vec2 localMin{0.0f};  // the rectangle in the element's local units, relative to its pivot
     glm::vec2 localSize{0.0f};
 
-    // The whole screen of this size: the frame of a canvas at the root of a UI tree.
+    // The whole screen of this size.
     static UiFrame Screen(glm::vec2 size);
+    // A screen rectangle as the frame of a canvas at the root of a UI tree.
+    static UiFrame Area(const UiRect& area);
     // The frame of `child` inside its parent's frame, from the child's RectTransform (or, for an object
     // without one, a rectangle that fills the parent) and its transform's local position and scale.
     static UiFrame Child(const UiFrame& parent, const SceneObject& child);
@@ -63,7 +65,7 @@ public:
 };
 
 // The frame of any object of a UI tree: measured from the canvas at the root of its tree (which covers
-// the screen whatever its own transform), or from the screen when no canvas is above it.
+// its Area() whatever its own transform), or from the screen when no canvas is above it.
 UiFrame FrameOf(const SceneObject& object);
 inline UiRect ScreenRectOf(const SceneObject& object) {
     return FrameOf(object).rect;

@@ -26,9 +26,9 @@ Graphic* HitTree(SceneObject& object, const UiFrame& frame, glm::vec2 point) {
 
 std::optional<UiHit> RaycastUi(Engine& engine, glm::vec2 screenPoint) {
     std::vector<Canvas*> canvases = RootCanvases(engine);
-    UiFrame screen = UiFrame::Screen(Canvas::ScreenSize(engine));
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        if (Graphic* g = HitTree((*it)->Object(), screen, screenPoint)) return UiHit{g, *it};
+        if (Graphic* g = HitTree((*it)->Object(), UiFrame::Area((*it)->Area()), screenPoint))
+            return UiHit{g, *it};
     return std::nullopt;
 }
 

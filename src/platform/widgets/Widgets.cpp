@@ -50,7 +50,9 @@ void AddTextFields(TypeBuilder<T>& b) {
 }  // namespace
 
 void RegisterWidgetTypes(Registry& r) {
-    r.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+    r.Register<Canvas>("Canvas")
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("worldCamera", &Canvas::worldCamera);
     r.Register<RectTransform>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
