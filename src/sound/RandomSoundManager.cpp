@@ -8,7 +8,8 @@
 namespace {
 
 const std::string LOBBY = "Lobby";
-constexpr float COUNTDOWN_ALLOWANCE = 1e-3f;
+// Rounding allowed in the sum of frame times, as for one-shot timers.
+constexpr double COUNTDOWN_TOLERANCE = 1e-9;
 
 struct Ambient {
     const char* name;
@@ -57,37 +58,47 @@ GameData* RandomSoundManager::Data() {
     return data;
 }
 
+void RandomSoundManager::SetDelay(double seconds) {
+    remaining_ = seconds;
+    sec = static_cast<float>(seconds);
+    shownSec_ = sec;
+}
+
 void RandomSoundManager::DrawDelay(GameData& data, const std::string& place) {
     if (place == LOBBY) {
-        sec = 10.0f;
+        SetDelay(10.0);
     } else if (data.GetEventFlg("FLG_MORTUARY_LIGHT_ON")) {
-        sec = GetEngine().Rng().Range(15.0f, 30.0f);
+        SetDelay(GetEngine().Rng().Range(15.0f, 30.0f));
     } else {
-        sec = GetEngine().Rng().Range(30.0f, 60.0f);
+        SetDelay(GetEngine().Rng().Range(30.0f, 60.0f));
     }
 }
 
 void RandomSoundManager::Start() {
     GameData* data = Data();
     if (!data) {
-        sec = -1.0f;
+        SetDelay(-1.0);
         return;
     }
     DrawDelay(*data, data->GetNowPlaceKey());
 }
 
 void RandomSoundManager::Update() {
-    if (sec < 0.0f) return;
-    sec -= static_cast<float>(GetEngine().Time().FrameTime());
-    // Summing 1/60 s frames in single precision leaves up to about a millisecond over after
-    // 60 s; without the allowance the effect would come one frame late.
-    if (sec > COUNTDOWN_ALLOWANCE) return;
-    sec = -1.0f;
+    if (sec != shownSec_) remaining_ = sec;
+    // Written so that NaN counts as "none due".
+    if (!(remaining_ >= 0.0)) return;
+    remaining_ -= GetEngine().Time().FrameTime();
+    if (remaining_ > COUNTDOWN_TOLERANCE) {
+        sec = static_cast<float>(remaining_);
+        shownSec_ = sec;
+        return;
+    }
+    SetDelay(-1.0);
     GameData* data = Data();
     if (!data) return;
     const std::string place = data->GetNowPlaceKey();
     if (place == LOBBY) {
-        sec = 60.0f;
+        SetDelay(60.0);
     } else {
         DrawDelay(*data, place);
     }

@@ -65,7 +65,9 @@ void SoundController::Update() {
     StopBGM();
     if (AttachBGMSource) AttachBGMSource->SetVolume(1.0f);
     _isFadeOut = false;
-    if (!_nextBGMName.empty()) PlayBGM(_nextBGMName, 1.0f);
+    // A copy: PlayBGM clears the member it would otherwise be reading.
+    const std::string waiting = _nextBGMName;
+    if (!waiting.empty()) PlayBGM(waiting, 1.0f);
 }
 
 void SoundController::OnDestroy() {
@@ -131,7 +133,8 @@ void SoundController::PlaySE(const std::string& seName, float delay) {
     }
     _nextSEName = seName;
     // Deliberately reads _nextSEName when it fires: a later PlaySE changes what an earlier one plays.
-    Invoke([this] { DelayPlaySE(); }, delay);
+    GetEngine().After(
+        delay, [this] { DelayPlaySE(); }, GetHandle(), "SoundController.DelayPlaySE");
 }
 
 void SoundController::DelayPlaySE() {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,57 @@ TEST(RandomSound, InTheLobbyTheFirstEffectComesAfterTenSecondsThenEverySixty) {
     EXPECT_NEAR(frames[1] - frames[0], 3600, 1);
     EXPECT_NEAR(frames[2] - frames[1], 3600, 1);
 }
+
+// The countdown must land on the frame where the delay has passed, at any frame rate and however long
+// it runs: the n-th frame from the one the scene's Start runs in (n = 1) ends delay × fps frames later.
+struct CountdownCase {
+    const char* sceneKey;
+    double fps;
+    double firstValue;   // behind the delay drawn when the scene starts (unused in the lobby)
+    double secondValue;  // behind the delay drawn after the first effect (unused in the lobby)
+    int firstFrame;
+    int secondGap;  // frames from the first effect to the second
+};
+
+void PrintTo(const CountdownCase& c, std::ostream* os) {
+    *os << c.sceneKey << " at " << c.fps << " fps, values " << c.firstValue << ", " << c.secondValue;
+}
+
+class CountdownTable : public ::testing::TestWithParam<CountdownCase> {};
+
+TEST_P(CountdownTable, EachEffectComesOnTheFrameItsDelayEnds) {
+    const CountdownCase& c = GetParam();
+    SoundWorld world;
+    world.Load("test");
+    world.Data().SetSceneString(c.sceneKey);
+    ASSERT_TRUE(world.engine.LoadSceneNow("story"));
+    // The delay drawn at the start, then the next delay and the place's choice drawn with the first effect.
+    world.engine.Rng().PushNext({c.firstValue, c.secondValue, 0.0});
+    platform::LogCapture log(world.engine.GetLog());
+    std::vector<int> fired;
+    const int limit = c.firstFrame + c.secondGap + 2;
+    for (int frame = 1; frame <= limit && fired.size() < 2; ++frame) {
+        world.engine.Step(1.0 / c.fps);
+        if (log.Count("Place ") > static_cast<int>(fired.size())) fired.push_back(frame);
+    }
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0], c.firstFrame);
+    EXPECT_EQ(fired[1] - fired[0], c.secondGap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, CountdownTable,
+                         ::testing::Values(CountdownCase{"SCENE_LOBBY", 60, 0, 0, 600, 3600},
+                                           CountdownCase{"SCENE_LOBBY", 144, 0, 0, 1440, 8640},
+                                           CountdownCase{"SCENE_LOBBY", 1000, 0, 0, 10000, 60000},
+                                           CountdownCase{"SCENE_WC", 60, 0.5, 0.0, 2700, 1800},
+                                           CountdownCase{"SCENE_WC", 144, 0.5, 0.0, 6480, 4320},
+                                           // 30 + 30 / 60000 s: a twentieth of a frame past 1800 frames.
+                                           CountdownCase{"SCENE_WC", 60, 1.0 / 60000, 0.9999999, 1801, 3600}),
+                         [](const ::testing::TestParamInfo<CountdownCase>& info) {
+                             return std::string(info.param.sceneKey + 6) + "_" +
+                                    std::to_string(static_cast<int>(info.param.fps)) + "fps_" +
+                                    std::to_string(info.index);
+                         });
 
 TEST(RandomSound, TheFirstDelayIsDrawnWhenTheSceneStarts) {
     // 30 + 0.5 × 30, less the scene's first frame.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,24 @@ TEST_F(SoundControllerTest, FadeOutBGMWithoutANextPieceStopsTheMusicAndRestoresT
     EXPECT_EQ(AssignedName(Bgm()), "142");
 }
 
+// The fade ends by starting whatever piece is waiting, also one left by PlayBGMWithVolume while another
+// piece sounded.
+TEST_F(SoundControllerTest, FadeOutBGMEndsByStartingAPieceLeftWaiting) {
+    SoundController& c = world.Sound();
+    c.PlayBGMWithVolume("83", 1);
+    c.PlayBGMWithVolume("142", 0.5f);
+    ASSERT_EQ(c._nextBGMName, "142");
+    c.FadeOutBGM(0.9f);
+    world.Frames(33);  // 0.5 - 33 × 0.015 = 0.005
+    EXPECT_TRUE(c._isFadeOut);
+    world.TakeCalls();
+    world.Frames(1);
+    EXPECT_THAT(Starts(world.TakeCalls()), ElementsAre("audio bgm assign 142 volume=1 loop=true",
+                                                       "audio bgm play 142 volume=1 loop=true"));
+    EXPECT_EQ(c._nextBGMName, "");
+    EXPECT_FALSE(c._isFadeOut);
+}
+
 TEST_F(SoundControllerTest, PlayBGMWithVolumeOfThePieceSoundingNeitherRestartsNorChangesIt) {
     world.Sound().PlayBGMWithVolume("142", 1);
     world.Seconds(0.5);
@@ -331,6 +351,48 @@ TEST_F(SoundControllerTest, DelayedEffectPlaysWhateverTheNextNameHoldsWhenItFire
     world.Seconds(0.2);
     EXPECT_THAT(Starts(world.TakeCalls()), ElementsAre("audio se one-shot 150 volume=0.5 loop=false"));
 }
+
+// What a PlaySE of "140" with a 0.5 s delay plays, 30 frames later, after something else in between.
+struct DelayCase {
+    const char* what;
+    std::function<void(SoundWorld&)> between;
+    const char* fired;  // the one-shot of frame 30
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DelayTable : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayTable, TheDelayPlaysTheEffectNamedWhenItFires) {
+    SoundWorld world;
+    world.Load("test");
+    world.Sound().PlaySE("140", 0.5f);
+    GetParam().between(world);
+    world.Frames(29);
+    world.TakeCalls();
+    world.Frames(1);
+    EXPECT_THAT(Starts(world.TakeCalls()), ElementsAre(std::string("audio se one-shot ") + GetParam().fired));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Between, DelayTable,
+    ::testing::Values(DelayCase{"nothing", [](SoundWorld&) {}, "140 volume=0.5 loop=false"},
+                      DelayCase{"a later effect",
+                                [](SoundWorld& w) { w.Sound().PlaySEWithVolume("150", 0.8f); },
+                                "150 volume=0.8 loop=false"},
+                      DelayCase{"a missing name", [](SoundWorld& w) { w.Sound().PlaySE("404", 0.1f); },
+                                "140 volume=0.5 loop=false"},
+                      DelayCase{"an ambient effect",
+                                [](SoundWorld& w) { w.Sound().PlayRandumSEWithVolume("150", 0.8f); },
+                                "140 volume=0.5 loop=false"},
+                      DelayCase{"effects switched off, then an effect",
+                                [](SoundWorld& w) {
+                                    w.Data().SetIsSE(false);
+                                    w.Sound().PlaySEWithVolume("150", 0.8f);
+                                },
+                                "140 volume=0.5 loop=false"}));
 
 TEST_F(SoundControllerTest, DelayedEffectUsesTheControllerVolumeAndSurvivesEffectsBeingSwitchedOff) {
     world.Sound().PlaySEWithVolume("150", 0.9f);
