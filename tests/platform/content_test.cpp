@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "takes a whole number argument"},
         BadCase{"unknown node member", R"({"nmae": "X"})", "unknown node member \"nmae\""},
         BadCase{"nested child fault", R"({"children": [{"children": [{"active": 3}]}]})", "/children/0/children/0/active"},
+        BadCase{"whole number beyond 64 bits signed", R"({"components": [{"type": "Knob", "turns": 18446744073709551615}]})",
+                "whole number out of range"},
         BadCase{"enabled not a boolean", R"({"components": [{"type": "Knob", "enabled": 0}]})", "/components/0/enabled"}),
     [](const auto& info) {
         std::string n = info.param.what;

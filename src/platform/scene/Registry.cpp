@@ -113,6 +113,8 @@ std::string ParseText(const nlohmann::json& j, std::string& out) {
 }
 
 std::string ParseInt(const nlohmann::json& j, int& out) {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        return "whole number out of range: " + j.dump();
     if (j.is_number_integer()) {
         auto v = j.get<int64_t>();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())

@@ -74,6 +74,8 @@ std::optional<Value> Value::FromJson(const nlohmann::json& json) {
     if (json.is_null()) return Value();
     if (json.is_string()) return Value(json.get<std::string>());
     if (json.is_boolean()) return Value(json.get<bool>());
+    if (json.is_number_unsigned() && json.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
     if (json.is_number_integer()) {
         auto n = json.get<int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
