@@ -219,9 +219,10 @@ bool GameData::IsSceneDecisionFlg(const std::string& scene_name) const {
     }
     const std::string& f = row->scene_decisioin_flg;
     if (f.empty()) return true;
-    bool value = GetEventFlg(f);
-    GetLog().Info("flg_name:" + f + " " + (value ? "True" : "False"));
-    return value;
+    // The line comes first; a flag missing from the record is then reported by GetEventFlg.
+    const bool* value = savedata.event_flg_data.Find(f);
+    GetLog().Info("flg_name:" + f + " " + (value && *value ? "True" : "False"));
+    return GetEventFlg(f);
 }
 
 std::string GameData::GetMGameNowPlaceKey() const {

@@ -235,30 +235,6 @@ void AppendValue(std::string& out, const DateTime& time) {
     out.append(buf, static_cast<std::size_t>(length));
 }
 
-// "MM/DD/YYYY HH:MM:SS", digits exactly where shown, and a real date.
-std::optional<DateTime> ParseSaveTime(std::string_view text) {
-    static constexpr std::string_view FORM = "00/00/0000 00:00:00";
-    if (text.size() != FORM.size()) return std::nullopt;
-    for (std::size_t i = 0; i < FORM.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (FORM[i] == '0' ? !digit : text[i] != FORM[i]) return std::nullopt;
-    }
-    auto number = [&](std::size_t at, std::size_t count) {
-        int value = 0;
-        for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
-        return value;
-    };
-    DateTime t;
-    t.month = number(0, 2);
-    t.day = number(3, 2);
-    t.year = number(6, 4);
-    t.hour = number(11, 2);
-    t.minute = number(14, 2);
-    t.second = number(17, 2);
-    if (!t.IsValid()) return std::nullopt;
-    return t;
-}
-
 // ---- reading ----
 
 struct SyntaxError {
@@ -703,6 +679,29 @@ std::string WriteSaveJson(const SaveData& data) {
     std::string out;
     WriteSaveJson(data, out);
     return out;
+}
+
+std::optional<platform::DateTime> ParseSaveTime(std::string_view text) {
+    static constexpr std::string_view FORM = "00/00/0000 00:00:00";
+    if (text.size() != FORM.size()) return std::nullopt;
+    for (std::size_t i = 0; i < FORM.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (FORM[i] == '0' ? !digit : text[i] != FORM[i]) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    platform::DateTime t;
+    t.month = number(0, 2);
+    t.day = number(3, 2);
+    t.year = number(6, 4);
+    t.hour = number(11, 2);
+    t.minute = number(14, 2);
+    t.second = number(17, 2);
+    if (!t.IsValid()) return std::nullopt;
+    return t;
 }
 
 SaveReadResult ReadSaveJson(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ struct SaveData {
 std::string WriteSaveJson(const SaveData& data);
 // The same, into out (its old content replaced, its capacity reused).
 void WriteSaveJson(const SaveData& data, std::string& out);
+
+// ads_time in its written form "MM/DD/YYYY HH:MM:SS" (a real date); nothing for any other text.
+std::optional<platform::DateTime> ParseSaveTime(std::string_view text);
 
 struct SaveReadResult {
     // False when the text is not JSON or its top level is not an object; data is then a fresh record.

@@ -5,9 +5,41 @@
 #include "state/GlobalObject.h"
 #include "state/SaveDataManager.h"
 
+namespace {
+
+using platform::Value;
+using platform::ValueKind;
+
+// A lookup called by name: its result goes nowhere; what a caller sees are its log lines (a miss, or
+// the flag line of IsSceneDecisionFlg).
+template <class R>
+void Lookup(platform::TypeBuilder<GameData>& type, const char* name,
+            R (GameData::*fn)(const std::string&) const) {
+    type.MethodFn(name, ValueKind::Text, [fn](GameData& g, const Value& v) { (void)(g.*fn)(v.Text()); });
+}
+template <class R>
+void Lookup(platform::TypeBuilder<GameData>& type, const char* name, R (GameData::*fn)() const) {
+    type.MethodFn(name, ValueKind::None, [fn](GameData& g, const Value&) { (void)(g.*fn)(); });
+}
+
+// ADsTime by name takes the record's form or the runner's date form.
+void SetADsTimeText(GameData& g, const Value& v) {
+    const std::string& text = v.Text();
+    std::optional<platform::DateTime> time = ParseSaveTime(text);
+    if (!time) time = platform::DateTime::ParseIso(text);
+    if (!time) {
+        g.GetLog().Error("GameData.ADsTime: not a date and time: \"" + text +
+                         "\" (MM/DD/YYYY HH:MM:SS or YYYY-MM-DD HH:MM:SS); nothing is stored");
+        return;
+    }
+    g.SetADsTime(*time);
+}
+
+}  // namespace
+
 void RegisterStateTypes(platform::Registry& registry) {
-    registry
-        .Register<GameData>("GameData")
+    auto type = registry.Register<GameData>("GameData");
+    type
         // Properties that content may set.
         .Method("SetSceneString", &GameData::SetSceneString)
         .Method("SetSetItem", &GameData::SetSetItem)
@@ -24,6 +56,7 @@ void RegisterStateTypes(platform::Registry& registry) {
         .Method("SetDiagnosisPlace", &GameData::SetDiagnosisPlace)
         .Method("SetMGameSceneString", &GameData::SetMGameSceneString)
         .Method("SetPlayTime", &GameData::SetPlayTime)
+        .MethodFn("SetADsTime", ValueKind::Text, SetADsTimeText)
         // The same setters under the properties' own names, as the game's code writes them
         // (GameData.MailNo = 4): both spellings reach the same code.
         .Method("SceneString", &GameData::SetSceneString)
@@ -41,6 +74,7 @@ void RegisterStateTypes(platform::Registry& registry) {
         .Method("DiagnosisPlace", &GameData::SetDiagnosisPlace)
         .Method("MGameSceneString", &GameData::SetMGameSceneString)
         .Method("PlayTime", &GameData::SetPlayTime)
+        .MethodFn("ADsTime", ValueKind::Text, SetADsTimeText)
         // Operations.
         .Method("SetEventFlg", &GameData::SetEventFlg)
         .Method("SendAnalytics", &GameData::SendAnalytics)
@@ -65,11 +99,61 @@ void RegisterStateTypes(platform::Registry& registry) {
         .Method("SetKeyPlaceList", &GameData::SetKeyPlaceList)
         .Method("SetKeyFlg", &GameData::SetKeyFlg)
         .Method("SetEventPlaceList", &GameData::SetEventPlaceList)
-        .Method("SetEventPlaceFlg", &GameData::SetEventPlaceFlg);
+        .Method("SetEventPlaceFlg", &GameData::SetEventPlaceFlg)
+        .Method("SetInitData", &GameData::SetInitData)
+        // The maps themselves; called by name they change nothing.
+        .MethodFn("GetInstance", ValueKind::None,
+                  [](GameData&, const Value&) { (void)GameData::GetInstance(); })
+        .Method("GetSceneDic", &GameData::GetSceneDic)
+        .Method("GetItemDic", &GameData::GetItemDic)
+        .Method("GetHasArchiveDic", &GameData::GetHasArchiveDic)
+        .Method("GetArchiveDic", &GameData::GetArchiveDic)
+        .Method("GetHintDic", &GameData::GetHintDic)
+        .Method("SetHintReleaseDic", &GameData::SetHintReleaseDic)
+        .Method("GetAchievementDic", &GameData::GetAchievementDic)
+        .Method("GetMiniGameSceneDic", &GameData::GetMiniGameSceneDic)
+        .Method("GetKeyPlaceList", &GameData::GetKeyPlaceList)
+        .Method("GetEventPlaceList", &GameData::GetEventPlaceList);
+
+    Lookup(type, "GetNowPlaceKey", &GameData::GetNowPlaceKey);
+    Lookup(type, "GetNowMapFloor", &GameData::GetNowMapFloor);
+    Lookup(type, "GetPlaceSceneArray", &GameData::GetPlaceSceneArray);
+    Lookup(type, "IsSceneDecisionFlg", &GameData::IsSceneDecisionFlg);
+    Lookup(type, "GetMGameNowPlaceKey", &GameData::GetMGameNowPlaceKey);
+    Lookup(type, "GetMGameNowMapFloor", &GameData::GetMGameNowMapFloor);
+    Lookup(type, "GetMGamePlaceSceneArray", &GameData::GetMGamePlaceSceneArray);
+    Lookup(type, "GetEventScene", &GameData::GetEventScene);
+    Lookup(type, "GetStartEventFlg", &GameData::GetStartEventFlg);
+    Lookup(type, "GetStartEventNotFlg", &GameData::GetStartEventNotFlg);
+    Lookup(type, "GetTextEventContext", &GameData::GetTextEventContext);
+    Lookup(type, "GetEventTouchCount", &GameData::GetEventTouchCount);
+    Lookup(type, "GetEventFlg", &GameData::GetEventFlg);
+    Lookup(type, "GetItem", &GameData::GetItem);
+    Lookup(type, "GetItemDetailContext", &GameData::GetItemDetailContext);
+    Lookup(type, "GetItemDetailName", &GameData::GetItemDetailName);
+    Lookup(type, "GetItemUseEvent", &GameData::GetItemUseEvent);
+    Lookup(type, "GetMatchItemKey", &GameData::GetMatchItemKey);
+    Lookup(type, "GetMatchedItemName", &GameData::GetMatchedItemName);
+    Lookup(type, "isDeleteMatchedItem", &GameData::isDeleteMatchedItem);
+    Lookup(type, "GetMatchItemEvent", &GameData::GetMatchItemEvent);
+    Lookup(type, "GetArchive", &GameData::GetArchive);
+    Lookup(type, "ReadFile", &GameData::ReadFile);
+    Lookup(type, "GetHintTitle", &GameData::GetHintTitle);
+    Lookup(type, "GetHintContent", &GameData::GetHintContent);
+    Lookup(type, "GetHintMagatama", &GameData::GetHintMagatama);
+    Lookup(type, "IsHintRelease", &GameData::IsHintRelease);
+    Lookup(type, "GetFreeMagatama", &GameData::GetFreeMagatama);
+    Lookup(type, "GetPayMagatama", &GameData::GetPayMagatama);
+    Lookup(type, "GetAllMagatama", &GameData::GetAllMagatama);
+    Lookup(type, "IsAchievement", &GameData::IsAchievement);
+    Lookup(type, "GetAndroidAchievementID", &GameData::GetAndroidAchievementID);
 
     registry.Register<SaveDataManager>("SaveDataManager").Method("SaveData", &SaveDataManager::SaveData);
 
-    registry.Register<GlobalObject>("GlobalObject");
+    auto setParam = [](GlobalObject& o, const Value& v) { o.SetStringParam(v.Text()); };
+    registry.Register<GlobalObject>("GlobalObject")
+        .MethodFn("StringParam", ValueKind::Text, setParam)
+        .MethodFn("SetStringParam", ValueKind::Text, setParam);
     registry.Register<LoadScript>("LoadScript");
     registry.Register<ReturnHome>("ReturnHome").Method("LoadScence", &ReturnHome::LoadScence);
 }

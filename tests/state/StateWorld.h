@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -25,6 +26,7 @@ public:
     bool failGet = false;
     bool failSet = false;
     int sets = 0;
+    std::vector<std::string> written;  // every text set under "GameData", in order
 
     std::optional<std::string> Get(std::string_view key) const override {
         if (failGet) throw platform::PreferencesError("preferences.sqlite3: disk I/O error");
@@ -33,6 +35,7 @@ public:
     void Set(std::string_view key, std::string_view value) override {
         if (failSet) throw platform::PreferencesError("preferences.sqlite3: database or disk is full");
         ++sets;
+        if (key == "GameData") written.emplace_back(value);
         inner_->Set(key, value);
     }
     bool Has(std::string_view key) const override {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "StateWorld.h"
 
@@ -500,6 +501,172 @@ TEST(GameDataTest, OperationsAreCallableByName) {
           "AddFreeMagatama", "AddPayMagatama", "SetPayMagatama", "ReduceMagatama", "InitFreeMagatamaData",
           "SetAchievement", "AllInit", "SetMiniGameInitData"})
         EXPECT_NE(w.engine->Types().Find("GameData")->FindMethod(name), nullptr) << name;
+}
+
+TEST(GameDataTest, SceneDecisionLineComesBeforeTheMissOfItsFlag) {
+    StateWorld w;
+    w.tables["SceneData"] = R"({"list": [
+        {"scene_key": "SCENE_VAULT", "prefab_pass": "Lobby", "scene_decisioin_flg": "FLG_GONE"}]})";
+    GameData& g = w.Start();
+    w.capture->Clear();
+    EXPECT_FALSE(g.IsSceneDecisionFlg("SCENE_VAULT"));
+    ASSERT_EQ(w.Log().Lines().size(), 2u);
+    EXPECT_EQ(w.Log().Lines()[0].level, LogLevel::Info);
+    EXPECT_EQ(w.Log().Lines()[0].text, "flg_name:FLG_GONE False");
+    EXPECT_EQ(w.Log().Lines()[1].level, LogLevel::Error);
+    EXPECT_EQ(w.Log().Lines()[1].text, "イベントフラグない:FLG_GONE");
+}
+
+TEST(GameDataTest, AllInitResetsBeforeItsFirstWriteThenWritesEachPropertyInTurn) {
+    StateWorld w;
+    GameData& g = w.Start();
+    g.SetSceneString("SCENE_STAFF");
+    g.SetSetItem("item_key");
+    g.SetEventFlg("FLG_A");
+    g.SetMailNo(3);
+    g.SetDiagnosisPlace("StaffRoom");
+    w.store->written.clear();
+
+    g.AllInit();
+
+    ASSERT_EQ(w.store->written.size(), 4u);
+    std::vector<nlohmann::json> texts;
+    for (const auto& t : w.store->written) texts.push_back(nlohmann::json::parse(t));
+    // Scene and resets are in place at the first write, which is the held item's.
+    EXPECT_EQ(texts[0]["scene"], "SCENE_OP");
+    EXPECT_EQ(texts[0]["event_flg_data"]["FLG_A"], false);
+    EXPECT_EQ(texts[0]["set_item"], "");
+    EXPECT_EQ(texts[0]["mail_no"], 3);
+    EXPECT_EQ(texts[1]["mail_no"], 0);
+    EXPECT_EQ(texts[1]["diagnosisPlace"], "StaffRoom");
+    EXPECT_EQ(texts[2]["diagnosisPlace"], "");
+    EXPECT_EQ(w.store->written[3], w.store->written[2]);
+    EXPECT_EQ(w.store->written[3], WriteSaveJson(g.savedata));
+}
+
+TEST(GameDataTest, AdsTimeByNameTakesTheRecordFormOrTheDateForm) {
+    StateWorld w;
+    GameData& g = w.Start();
+    const platform::MethodInfo* m = w.engine->Types().Find("GameData")->FindMethod("ADsTime");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(platform::Registry::Call(g, *m, platform::Value("03/04/2024 05:06:07")), "");
+    EXPECT_EQ(g.ADsTime(), (platform::DateTime{2024, 3, 4, 5, 6, 7}));
+    EXPECT_THAT(w.Stored(), HasSubstr(R"("ads_time":"03/04/2024 05:06:07")"));
+    EXPECT_EQ(platform::Registry::Call(g, *m, platform::Value("2025-12-31 23:59:58")), "");
+    EXPECT_THAT(w.Stored(), HasSubstr(R"("ads_time":"12/31/2025 23:59:58")"));
+
+    const int sets = w.store->sets;
+    w.capture->Clear();
+    EXPECT_EQ(platform::Registry::Call(g, *m, platform::Value("02/30/2025 00:00:00")), "");
+    EXPECT_TRUE(w.Log().Contains(LogLevel::Error, "02/30/2025 00:00:00"));
+    EXPECT_EQ(g.ADsTime(), (platform::DateTime{2025, 12, 31, 23, 59, 58}));
+    EXPECT_EQ(w.store->sets, sets);
+}
+
+// Every operation as a script calls it by name (one text argument at most), and how many times it
+// writes the record to the store.
+struct SaveRuleCase {
+    const char* method;
+    const char* arg;  // null: none
+    int writes;
+};
+
+class SaveRuleTest : public testing::TestWithParam<SaveRuleCase> {};
+
+TEST_P(SaveRuleTest, CallableByNameAndWritesTheRecordOnlyWhereItSaves) {
+    const SaveRuleCase& c = GetParam();
+    StateWorld w;
+    GameData& g = w.Start();
+    g.savedata.free_magatama = 5;
+    g.savedata.pay_magatama = 10;
+    g.SetKeyPlaceList(1);
+    g.SetEventPlaceList(1);
+    w.store->written.clear();
+
+    const platform::MethodInfo* m = w.engine->Types().Find("GameData")->FindMethod(c.method);
+    ASSERT_NE(m, nullptr) << c.method << " is not callable by name";
+    EXPECT_EQ(platform::Registry::Call(g, *m, c.arg ? platform::Value(c.arg) : platform::Value()), "");
+
+    EXPECT_EQ(static_cast<int>(w.store->written.size()), c.writes);
+    if (c.writes > 0) {
+        EXPECT_EQ(w.store->written.back(), WriteSaveJson(g.savedata));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, SaveRuleTest,
+    testing::Values(
+        // Saving writes.
+        SaveRuleCase{"SceneString", "SCENE_LOBBY", 1}, SaveRuleCase{"SetItem", "item_key", 1},
+        SaveRuleCase{"IsBGM", "false", 1}, SaveRuleCase{"IsSE", "false", 1},
+        SaveRuleCase{"IsVIBRATE", "false", 1}, SaveRuleCase{"MailNo", "7", 1},
+        SaveRuleCase{"ADsTime", "2024-03-04 05:06:07", 1}, SaveRuleCase{"ClearCount", "1", 1},
+        SaveRuleCase{"DiagnosisPlace", "Lobby", 1}, SaveRuleCase{"MGameSceneString", "SCENE_WC", 1},
+        SaveRuleCase{"SetEventFlg", "FLG_A", 1}, SaveRuleCase{"SetItemGet", "item_key", 1},
+        SaveRuleCase{"DeleteItem", "item_key", 1}, SaveRuleCase{"SetReadFile", "archive_plan", 1},
+        SaveRuleCase{"SetHintRelease", "1", 1}, SaveRuleCase{"SetAchievement", "1", 1},
+        SaveRuleCase{"AddFreeMagatama", "2", 1}, SaveRuleCase{"AddPayMagatama", "2", 1},
+        SaveRuleCase{"SetPayMagatama", "2", 1}, SaveRuleCase{"InitFreeMagatamaData", nullptr, 1},
+        SaveRuleCase{"ReduceMagatama", "7", 1}, SaveRuleCase{"AllInit", nullptr, 4},
+        SaveRuleCase{"SetMiniGameInitData", nullptr, 1}, SaveRuleCase{"SetInitData", nullptr, 1},
+        // Changes that wait for the next saving one.
+        SaveRuleCase{"SetArchiveGet", "archive_plan", 0}, SaveRuleCase{"IsDisplayAds", "false", 0},
+        SaveRuleCase{"InitFlgData", nullptr, 0}, SaveRuleCase{"InitItemData", nullptr, 0},
+        SaveRuleCase{"InitAchievementData", nullptr, 0}, SaveRuleCase{"InitReadFileData", nullptr, 0},
+        // Run-time state outside the record.
+        SaveRuleCase{"CanTouchFlg", "false", 0}, SaveRuleCase{"CanPushUIFlg", "false", 0},
+        SaveRuleCase{"IsAds", "true", 0}, SaveRuleCase{"IsDisplayAdsPop", "true", 0},
+        SaveRuleCase{"PlayTime", "3.5", 0}, SaveRuleCase{"SetKeyPlaceList", "2", 0},
+        SaveRuleCase{"SetKeyFlg", "1", 0}, SaveRuleCase{"SetEventPlaceList", "2", 0},
+        SaveRuleCase{"SetEventPlaceFlg", "1", 0}, SaveRuleCase{"SendAnalytics", "FLG_A", 0},
+        SaveRuleCase{"SetMagatamaCountSuccess", "{}", 0},
+        // Refusals and misses.
+        SaveRuleCase{"ReduceMagatama", "16", 0}, SaveRuleCase{"SetEventFlg", "FLG_NOPE", 0},
+        SaveRuleCase{"SetItemGet", "item_nope", 0}, SaveRuleCase{"DeleteItem", "item_nope", 0},
+        SaveRuleCase{"SetReadFile", "archive_nope", 0}, SaveRuleCase{"SetHintRelease", "9", 0},
+        SaveRuleCase{"SetAchievement", "9", 0}, SaveRuleCase{"ADsTime", "yesterday", 0},
+        // Lookups.
+        SaveRuleCase{"GetInstance", nullptr, 0}, SaveRuleCase{"GetSceneDic", nullptr, 0},
+        SaveRuleCase{"GetItemDic", nullptr, 0}, SaveRuleCase{"GetHasArchiveDic", nullptr, 0},
+        SaveRuleCase{"GetArchiveDic", nullptr, 0}, SaveRuleCase{"GetHintDic", nullptr, 0},
+        SaveRuleCase{"SetHintReleaseDic", nullptr, 0}, SaveRuleCase{"GetAchievementDic", nullptr, 0},
+        SaveRuleCase{"GetMiniGameSceneDic", nullptr, 0}, SaveRuleCase{"GetKeyPlaceList", nullptr, 0},
+        SaveRuleCase{"GetEventPlaceList", nullptr, 0}, SaveRuleCase{"GetNowPlaceKey", nullptr, 0},
+        SaveRuleCase{"GetNowMapFloor", nullptr, 0}, SaveRuleCase{"GetPlaceSceneArray", "Lobby", 0},
+        SaveRuleCase{"IsSceneDecisionFlg", "SCENE_STAFF", 0}, SaveRuleCase{"GetMGameNowPlaceKey", nullptr, 0},
+        SaveRuleCase{"GetMGameNowMapFloor", nullptr, 0}, SaveRuleCase{"GetMGamePlaceSceneArray", "WC", 0},
+        SaveRuleCase{"GetEventScene", "DOOR", 0}, SaveRuleCase{"GetStartEventFlg", "DOOR", 0},
+        SaveRuleCase{"GetStartEventNotFlg", "DOOR", 0}, SaveRuleCase{"GetTextEventContext", "TEXT_POSTER", 0},
+        SaveRuleCase{"GetEventTouchCount", "DOOR", 0}, SaveRuleCase{"GetEventFlg", "FLG_A", 0},
+        SaveRuleCase{"GetItem", "item_key", 0}, SaveRuleCase{"GetItemDetailContext", "item_key", 0},
+        SaveRuleCase{"GetItemDetailName", "item_key", 0}, SaveRuleCase{"GetItemUseEvent", "item_key", 0},
+        SaveRuleCase{"GetMatchItemKey", "item_key", 0}, SaveRuleCase{"GetMatchedItemName", "item_key", 0},
+        SaveRuleCase{"isDeleteMatchedItem", "item_key", 0}, SaveRuleCase{"GetMatchItemEvent", "item_key", 0},
+        SaveRuleCase{"GetArchive", "archive_plan", 0}, SaveRuleCase{"ReadFile", "archive_plan", 0},
+        SaveRuleCase{"GetHintTitle", "1", 0}, SaveRuleCase{"GetHintContent", "1", 0},
+        SaveRuleCase{"GetHintMagatama", "1", 0}, SaveRuleCase{"IsHintRelease", "1", 0},
+        SaveRuleCase{"GetFreeMagatama", nullptr, 0}, SaveRuleCase{"GetPayMagatama", nullptr, 0},
+        SaveRuleCase{"GetAllMagatama", nullptr, 0}, SaveRuleCase{"IsAchievement", "1", 0},
+        SaveRuleCase{"GetAndroidAchievementID", "1", 0}),
+    [](const testing::TestParamInfo<SaveRuleCase>& info) {
+        return std::string(info.param.method) + "_" + std::to_string(info.index);
+    });
+
+TEST(GameDataTest, LookupsCalledByNameLogTheirMisses) {
+    StateWorld w;
+    GameData& g = w.Start();
+    w.capture->Clear();
+    w.engine->SendMessage(g.Object(), "GetEventScene", "X");
+    w.engine->SendMessage(g.Object(), "GetStartEventFlg", "X");
+    w.engine->SendMessage(g.Object(), "IsSceneDecisionFlg", "SCENE_STAFF");
+    w.engine->SendMessage(g.Object(), "GetHintTitle", "9");
+    ASSERT_EQ(w.Log().Lines().size(), 4u);
+    EXPECT_EQ(w.Log().Lines()[0].text, "あれーキーないよー:X: prefab出しっぱ気をつけてー");
+    EXPECT_EQ(w.Log().Lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(w.Log().Lines()[1].text, "あれーキーないよー:X");
+    EXPECT_EQ(w.Log().Lines()[1].level, LogLevel::Info);
+    EXPECT_EQ(w.Log().Lines()[2].text, "flg_name:FLG_STAFF False");
+    EXPECT_EQ(w.Log().Lines()[3].text, "ヒントナンバーない:9");
 }
 
 TEST(GameDataTest, JapaneseKeyIsStoredEscapedAndReadBackByTheNextStart) {

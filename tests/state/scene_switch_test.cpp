@@ -44,6 +44,17 @@ TEST(SceneSwitchTest, TheParameterSurvivesTheLoadAndTheNewSceneReadsIt) {
     EXPECT_EQ(CountObjects(*w.engine, "GlobalObject"), 2);  // the copy stays, without effect
 }
 
+TEST(SceneSwitchTest, TheStringParameterCanBeWrittenByName) {
+    StateWorld w;
+    w.Start();
+    GlobalObject* shared = GlobalObject::getInstance();
+    ASSERT_NE(shared, nullptr);
+    w.engine->SendMessage(shared->Object(), "StringParam", "minigame");
+    EXPECT_EQ(shared->StringParam(), "minigame");
+    w.engine->SendMessage(shared->Object(), "SetStringParam", "");
+    EXPECT_EQ(shared->StringParam(), "");
+}
+
 TEST(SceneSwitchTest, ObjectParametersAreCarriedToo) {
     StateWorld w;
     w.Start();

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "platform/Engine.h"
 #include "support/TempContent.h"
 
@@ -183,5 +188,149 @@ TEST_F(TablesTest, MiniGamePlaceRowsLoad) {
     EXPECT_EQ(t->list[0].keyY, 45);
     EXPECT_EQ(t->list[0].horrorEventKey, "MG_WC_EVENT");
 }
+
+// Every field of every row type, read fields and authors' fields alike, loads from a full row without a
+// warning; the case prints the loaded row in declared field order.
+struct FullRowCase {
+    const char* name;
+    const char* table;  // under Xml/Data/
+    const char* row;
+    std::function<std::string(platform::Engine&, const std::string&)> loaded;
+    const char* expected;
+};
+
+std::string Join(const std::vector<std::string>& list) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + list[i];
+    return out + "]";
+}
+
+template <class Table, class Print>
+std::function<std::string(platform::Engine&, const std::string&)> Rows(Print print) {
+    return [print](platform::Engine& engine, const std::string& path) -> std::string {
+        const Table* t = LoadTable<Table>(engine, path);
+        if (!t) return "<not loaded>";
+        if (t->list.size() != 1) return "<" + std::to_string(t->list.size()) + " rows>";
+        return print(t->list[0]);
+    };
+}
+
+std::string S(int v) {
+    return std::to_string(v);
+}
+std::string S(bool v) {
+    return v ? "true" : "false";
+}
+
+class FullRowTest : public TablesTest, public testing::WithParamInterface<FullRowCase> {};
+
+TEST_P(FullRowTest, LoadsEveryFieldWithoutAWarning) {
+    const FullRowCase& c = GetParam();
+    const std::string path = std::string("Xml/Data/") + c.table;
+    dir.Write(path + ".json", std::string(R"({"list": [)") + c.row + "]}");
+    EXPECT_EQ(c.loaded(Engine(), path), c.expected);
+    EXPECT_TRUE(Log().Lines().empty()) << Log().Lines()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowTypes, FullRowTest,
+    testing::Values(
+        FullRowCase{
+            "EventData", "EventData",
+            R"({"event_key": "DOOR", "no": 3, "event_content": "MESSAGE", "content": "c", "other": "o"})",
+            Rows<EventData>([](const EventData::Param& r) {
+                return r.event_key + "|" + S(r.no) + "|" + r.event_content + "|" + r.content + "|" + r.other;
+            }),
+            "DOOR|3|MESSAGE|c|o"},
+        FullRowCase{"EventNameData", "EventNameData",
+                    R"({"event_name": "DOOR", "scene_array": ["", "SCENE_A"], "limit_flg": "FLG_A",
+                        "limit_flg_nothing": "item_b", "context": "t", "touch_count": 2})",
+                    Rows<EventNameData>([](const EventNameData::Param& r) {
+                        return r.event_name + "|" + Join(r.scene_array) + "|" + r.limit_flg + "|" +
+                               r.limit_flg_nothing + "|" + r.context + "|" + S(r.touch_count);
+                    }),
+                    "DOOR|[,SCENE_A]|FLG_A|item_b|t|2"},
+        FullRowCase{"FlgData", "FlgData",
+                    R"({"flg_key": "FLG_A", "flg_no": -4, "flg_content": "for authors"})",
+                    Rows<FlgData>([](const FlgData::Param& r) {
+                        return r.flg_key + "|" + S(r.flg_no) + "|" + r.flg_content;
+                    }),
+                    "FLG_A|-4|for authors"},
+        FullRowCase{"ItemData", "ItemData",
+                    R"({"item_key": "item_a", "item_content": "d", "item_name": "A",
+                        "use_event_array": ["EVENT_X+Lobby"], "match_item": "item_b",
+                        "matched_item_name": "item_ab", "isDeleteInMatch": true, "match_event": "EVENT_AB"})",
+                    Rows<ItemData>([](const ItemData::Param& r) {
+                        return r.item_key + "|" + r.item_content + "|" + r.item_name + "|" +
+                               Join(r.use_event_array) + "|" + r.match_item + "|" + r.matched_item_name +
+                               "|" + S(r.isDeleteInMatch) + "|" + r.match_event;
+                    }),
+                    "item_a|d|A|[EVENT_X+Lobby]|item_b|item_ab|true|EVENT_AB"},
+        FullRowCase{"ArchiveData", "ArchiveData",
+                    R"({"archive_key": "archive_a", "archive_title": "T", "archive_content": "C",
+                        "archive_format": "IMAGE"})",
+                    Rows<ArchiveData>([](const ArchiveData::Param& r) {
+                        return r.archive_key + "|" + r.archive_title + "|" + r.archive_content + "|" +
+                               r.archive_format;
+                    }),
+                    "archive_a|T|C|IMAGE"},
+        FullRowCase{"PlaceData", "PlaceData",
+                    R"({"place_key": "WC", "place_name": "トイレ", "place_floor": "F1"})",
+                    Rows<PlaceData>([](const PlaceData::Param& r) {
+                        return r.place_key + "|" + r.place_name + "|" + r.place_floor;
+                    }),
+                    "WC|トイレ|F1"},
+        FullRowCase{"SceneData", "SceneData",
+                    R"({"scene_key": "SCENE_A", "scene_no": 2, "camera_fov": 60, "texture_name": "t",
+                        "camera_rotate": -90, "scene_content": "for authors", "touch_prefab": "P",
+                        "prefab_pass": "Lobby", "room_name": "R", "event_key": "E",
+                        "scene_decisioin_flg": "FLG_A", "bgm_name": "140", "bgm_vol": 0.1})",
+                    Rows<SceneData>([](const SceneData::Param& r) {
+                        // bgm_vol is a 32-bit float: 0.1 as float, not as double.
+                        const bool floatVol = std::is_same_v<decltype(r.bgm_vol), float> && r.bgm_vol == 0.1f;
+                        return r.scene_key + "|" + S(r.scene_no) + "|" + S(r.camera_fov) + "|" +
+                               r.texture_name + "|" + S(r.camera_rotate) + "|" + r.scene_content + "|" +
+                               r.touch_prefab + "|" + r.prefab_pass + "|" + r.room_name + "|" + r.event_key +
+                               "|" + r.scene_decisioin_flg + "|" + r.bgm_name + "|" + S(floatVol);
+                    }),
+                    "SCENE_A|2|60|t|-90|for authors|P|Lobby|R|E|FLG_A|140|true"},
+        FullRowCase{"MiniGameSceneData", "MiniGameSceneData",
+                    R"({"scene_key": "SCENE_LOBBY", "scene_no": 1, "prefab_pass": "Lobby", "bgm_vol": 1})",
+                    Rows<SceneData>([](const SceneData::Param& r) {
+                        return r.scene_key + "|" + S(r.scene_no) + "|" + r.prefab_pass + "|" +
+                               S(r.bgm_vol == 1.0f);
+                    }),
+                    "SCENE_LOBBY|1|Lobby|true"},
+        FullRowCase{"HintData", "HintData",
+                    R"({"no": "1", "title": "T", "content": "C", "place_name": "Lobby",
+                        "scene_name": ["SCENE_A", ""], "no_flg_name": "FLG_N", "exist_flg_name": "item_e",
+                        "magatama_count": "3"})",
+                    Rows<HintData>([](const HintData::Param& r) {
+                        return r.no + "|" + r.title + "|" + r.content + "|" + r.place_name + "|" +
+                               Join(r.scene_name) + "|" + r.no_flg_name + "|" + r.exist_flg_name + "|" +
+                               r.magatama_count;
+                    }),
+                    "1|T|C|Lobby|[SCENE_A,]|FLG_N|item_e|3"},
+        FullRowCase{"AchievementData", "AchievementData", R"({"no": "1", "point": "50", "hint": "h"})",
+                    Rows<AchievementData>([](const AchievementData::Param& r) {
+                        return r.no + "|" + r.point + "|" + r.hint;
+                    }),
+                    "1|50|h"},
+        FullRowCase{"DBGData", "DBGData",
+                    R"({"event_key": "SCENE_A", "item_flg_array": ["archive_a", "item_b", ""],
+                        "flg_array": ["FLG_A"]})",
+                    Rows<DBGData>([](const DBGData::Param& r) {
+                        return r.event_key + "|" + Join(r.item_flg_array) + "|" + Join(r.flg_array);
+                    }),
+                    "SCENE_A|[archive_a,item_b,]|[FLG_A]"},
+        FullRowCase{"MiniGameEventPlaceData", "MiniGameEventPlaceData",
+                    R"({"eventNo": 4, "eventPlace": "WC", "keyX": -120, "keyY": 45, "eventKey": "MG_WC",
+                        "horrorEventKey": "MG_WC_EVENT"})",
+                    Rows<MiniGameEventPlaceData>([](const MiniGameEventPlaceData::Param& r) {
+                        return S(r.eventNo) + "|" + r.eventPlace + "|" + S(r.keyX) + "|" + S(r.keyY) + "|" +
+                               r.eventKey + "|" + r.horrorEventKey;
+                    }),
+                    "4|WC|-120|45|MG_WC|MG_WC_EVENT"}),
+    [](const testing::TestParamInfo<FullRowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
