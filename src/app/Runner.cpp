@@ -264,14 +264,14 @@ void ScriptRunner::AddBuiltins() {
     });
     AddCommand("dump-save", 0, 0, [this](const ScriptLine&) {
         auto text = saveRecordText ? saveRecordText() : std::nullopt;
-        if (!text) return CommandResult::Fail("there is no save record (no game state in this scene)");
+        if (!text) return CommandResult::Fail("there is no save record (nothing is stored under \"GameData\")");
         out_ << *text << "\n";
         out_.flush();
         return CommandResult::Ok();
     });
     AddCommand("expect-save", 2, 2, [this](const ScriptLine& l) {
         auto text = saveRecordText ? saveRecordText() : std::nullopt;
-        if (!text) return CommandResult::Fail("there is no save record (no game state in this scene)");
+        if (!text) return CommandResult::Fail("there is no save record (nothing is stored under \"GameData\")");
         nlohmann::json record = nlohmann::json::parse(*text, nullptr, false);
         if (record.is_discarded()) return CommandResult::Fail("the save record is not JSON: " + *text);
         nlohmann::json::json_pointer pointer;

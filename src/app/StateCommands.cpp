@@ -3,6 +3,8 @@
 #include "app/Runner.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
+#include "state/SaveDataManager.h"
+#include "platform/prefs/PreferencesStore.h"
 
 namespace app {
 
@@ -15,9 +17,17 @@ constexpr int MAX_LOAD_FRAMES = 10;
 }  // namespace
 
 void InstallStateCommands(platform::Engine& engine, ScriptRunner& runner) {
-    runner.saveRecordText = []() -> std::optional<std::string> {
-        if (!GameData::instance) return std::nullopt;
-        return WriteSaveJson(GameData::instance->savedata);
+    // The save record is what the store holds under "GameData": changes the game keeps in memory
+    // until the next save (SetArchiveGet, the resets) show only once they are written.
+    runner.saveRecordText = [&engine]() -> std::optional<std::string> {
+        platform::PreferencesStore* store = engine.GetService<platform::PreferencesStore>();
+        if (!store) return std::nullopt;
+        try {
+            return store->Get(SaveDataManager::KEY);
+        } catch (const platform::PreferencesError& e) {
+            engine.GetLog().Error(std::string("save record cannot be read: ") + e.what());
+            return std::nullopt;
+        }
     };
 
     runner.AddCommand("load-scene", 1, 2, [&engine, &runner](const ScriptLine& l) {
