@@ -14,11 +14,33 @@ void AddFirstWins(platform::OrderedMap<std::string, Row>& map, const std::vector
     if (rows) AddRowsFirstWins(map, *rows, keyOf);
 }
 
+// The level a lookup miss is logged at.
+constexpr platform::LogLevel AS_ERROR = platform::LogLevel::Error;
+constexpr platform::LogLevel AS_INFO = platform::LogLevel::Info;
+
 void SetAll(SaveData::BoolMap& map, bool value) {
     for (std::size_t i = 0; i < map.Size(); ++i) map.ValueAt(i) = value;
 }
 
 }  // namespace
+
+// The entry under key, or null after logging `miss` + key: the one shape of every lookup miss.
+template <class Map>
+auto GameData::FindOrLog(const Map& map, const std::string& key, platform::LogLevel level,
+                         std::string_view miss) const -> decltype(map.Find(key)) {
+    auto found = map.Find(key);
+    if (!found) GetLog().Write(level, std::string(miss) + key);
+    return found;
+}
+
+void GameData::AssignAndSave(SaveData::BoolMap& map, const std::string& key, bool value,
+                             std::string_view miss) {
+    if (!map.Assign(key, value)) {
+        GetLog().Error(std::string(miss) + key);
+        return;
+    }
+    Save();
+}
 
 // ---- creation ----
 
@@ -182,12 +204,8 @@ platform::OrderedMap<int, std::string> PlaceScenes(
 }  // namespace
 
 std::string GameData::GetNowPlaceKey() const {
-    const SceneData::Param* row = scene_dic.Find(savedata.scene);
-    if (!row) {
-        GetLog().Error("scene key not in table: " + savedata.scene);
-        return {};
-    }
-    return row->prefab_pass;
+    const auto* row = FindOrLog(scene_dic, savedata.scene, AS_ERROR, "scene key not in table: ");
+    return row ? row->prefab_pass : std::string();
 }
 
 std::string GameData::NowMapFloorOf(const std::string& placeKey) const {
@@ -226,12 +244,8 @@ bool GameData::IsSceneDecisionFlg(const std::string& scene_name) const {
 }
 
 std::string GameData::GetMGameNowPlaceKey() const {
-    const SceneData::Param* row = mGameSceneDic.Find(savedata.mGameScene);
-    if (!row) {
-        GetLog().Error("scene key not in table: " + savedata.mGameScene);
-        return {};
-    }
-    return row->prefab_pass;
+    const auto* row = FindOrLog(mGameSceneDic, savedata.mGameScene, AS_ERROR, "scene key not in table: ");
+    return row ? row->prefab_pass : std::string();
 }
 
 std::string GameData::GetMGameNowMapFloor() const {
@@ -259,59 +273,35 @@ const std::vector<std::string>* GameData::GetEventScene(const std::string& key) 
 }
 
 std::string GameData::GetStartEventFlg(const std::string& key) const {
-    const EventNameData::Param* row = event_list_dic.Find(key);
-    if (!row) {
-        GetLog().Info("あれーキーないよー:" + key);
-        return {};
-    }
-    return row->limit_flg;
+    const auto* row = FindOrLog(event_list_dic, key, AS_INFO, "あれーキーないよー:");
+    return row ? row->limit_flg : std::string();
 }
 
 std::string GameData::GetStartEventNotFlg(const std::string& key) const {
-    const EventNameData::Param* row = event_list_dic.Find(key);
-    if (!row) {
-        GetLog().Info("あれーキーないよー:" + key);
-        return {};
-    }
-    return row->limit_flg_nothing;
+    const auto* row = FindOrLog(event_list_dic, key, AS_INFO, "あれーキーないよー:");
+    return row ? row->limit_flg_nothing : std::string();
 }
 
 std::string GameData::GetTextEventContext(const std::string& key) const {
-    const EventNameData::Param* row = event_list_dic.Find(key);
-    if (!row) {
-        GetLog().Info("あれーテキストキーないよー:" + key);
-        return {};
-    }
-    return row->context;
+    const auto* row = FindOrLog(event_list_dic, key, AS_INFO, "あれーテキストキーないよー:");
+    return row ? row->context : std::string();
 }
 
 int GameData::GetEventTouchCount(const std::string& key) const {
-    const EventNameData::Param* row = event_list_dic.Find(key);
-    if (!row) {
-        GetLog().Info("あれーキーないよー:" + key);
-        return 0;
-    }
-    return row->touch_count;
+    const auto* row = FindOrLog(event_list_dic, key, AS_INFO, "あれーキーないよー:");
+    return row ? row->touch_count : 0;
 }
 
 // ---- story flags ----
 
 void GameData::SetEventFlg(const std::string& flg_name) {
     GetLog().Info("sssss" + flg_name);
-    if (!savedata.event_flg_data.Assign(flg_name, true)) {
-        GetLog().Error("イベントフラグない:" + flg_name);
-        return;
-    }
-    Save();
+    AssignAndSave(savedata.event_flg_data, flg_name, true, "イベントフラグない:");
 }
 
 bool GameData::GetEventFlg(const std::string& flg_name) const {
-    const bool* value = savedata.event_flg_data.Find(flg_name);
-    if (!value) {
-        GetLog().Error("イベントフラグない:" + flg_name);
-        return false;
-    }
-    return *value;
+    const auto* value = FindOrLog(savedata.event_flg_data, flg_name, AS_ERROR, "イベントフラグない:");
+    return value ? *value : false;
 }
 
 void GameData::SendAnalytics(const std::string&) {}
@@ -319,19 +309,11 @@ void GameData::SendAnalytics(const std::string&) {}
 // ---- items ----
 
 void GameData::SetItemGet(const std::string& item_name) {
-    if (!savedata.has_item_data.Assign(item_name, true)) {
-        GetLog().Error("アイテムフラグない:" + item_name);
-        return;
-    }
-    Save();
+    AssignAndSave(savedata.has_item_data, item_name, true, "アイテムフラグない:");
 }
 
 void GameData::DeleteItem(const std::string& item_name) {
-    if (!savedata.has_item_data.Assign(item_name, false)) {
-        GetLog().Error("アイテムフラグない:" + item_name);
-        return;
-    }
-    Save();
+    AssignAndSave(savedata.has_item_data, item_name, false, "アイテムフラグない:");
 }
 
 bool GameData::GetItem(const std::string& item_name) const {
@@ -340,66 +322,38 @@ bool GameData::GetItem(const std::string& item_name) const {
 }
 
 std::string GameData::GetItemDetailContext(const std::string& item_name) const {
-    const ItemData::Param* row = item_data_dic.Find(item_name);
-    if (!row) {
-        GetLog().Error("アイテムない:" + item_name);
-        return {};
-    }
-    return row->item_content;
+    const auto* row = FindOrLog(item_data_dic, item_name, AS_ERROR, "アイテムない:");
+    return row ? row->item_content : std::string();
 }
 
 std::string GameData::GetItemDetailName(const std::string& item_name) const {
-    const ItemData::Param* row = item_data_dic.Find(item_name);
-    if (!row) {
-        GetLog().Error("アイテムない:" + item_name);
-        return {};
-    }
-    return row->item_name;
+    const auto* row = FindOrLog(item_data_dic, item_name, AS_ERROR, "アイテムない:");
+    return row ? row->item_name : std::string();
 }
 
 const std::vector<std::string>* GameData::GetItemUseEvent(const std::string& item_name) const {
-    const ItemData::Param* row = item_data_dic.Find(item_name);
-    if (!row) {
-        GetLog().Info("アイテムない:" + item_name);
-        return nullptr;
-    }
-    return &row->use_event_array;
+    const auto* row = FindOrLog(item_data_dic, item_name, AS_INFO, "アイテムない:");
+    return row ? &row->use_event_array : nullptr;
 }
 
 std::string GameData::GetMatchItemKey(const std::string& item_name) const {
-    const ItemData::Param* row = item_data_dic.Find(item_name);
-    if (!row) {
-        GetLog().Info("アイテムない:" + item_name);
-        return {};
-    }
-    return row->match_item;
+    const auto* row = FindOrLog(item_data_dic, item_name, AS_INFO, "アイテムない:");
+    return row ? row->match_item : std::string();
 }
 
 std::string GameData::GetMatchedItemName(const std::string& item_name) const {
-    const ItemData::Param* row = item_data_dic.Find(item_name);
-    if (!row) {
-        GetLog().Info("アイテムない:" + item_name);
-        return {};
-    }
-    return row->matched_item_name;
+    const auto* row = FindOrLog(item_data_dic, item_name, AS_INFO, "アイテムない:");
+    return row ? row->matched_item_name : std::string();
 }
 
 bool GameData::isDeleteMatchedItem(const std::string& item_name) const {
-    const ItemData::Param* row = item_data_dic.Find(item_name);
-    if (!row) {
-        GetLog().Info("アイテムない:" + item_name);
-        return false;
-    }
-    return row->isDeleteInMatch;
+    const auto* row = FindOrLog(item_data_dic, item_name, AS_INFO, "アイテムない:");
+    return row ? row->isDeleteInMatch : false;
 }
 
 std::string GameData::GetMatchItemEvent(const std::string& item_name) const {
-    const ItemData::Param* row = item_data_dic.Find(item_name);
-    if (!row) {
-        GetLog().Error("アイテムフラグない:" + item_name);
-        return {};
-    }
-    return row->match_event;
+    const auto* row = FindOrLog(item_data_dic, item_name, AS_ERROR, "アイテムフラグない:");
+    return row ? row->match_event : std::string();
 }
 
 // ---- archives ----
@@ -419,66 +373,38 @@ bool GameData::GetArchive(const std::string& archive_name) const {
 }
 
 bool GameData::ReadFile(const std::string& no) const {
-    const bool* read = savedata.read_file.Find(no);
-    if (!read) {
-        GetLog().Error("アーカイブない:" + no);
-        return false;
-    }
-    return *read;
+    const auto* read = FindOrLog(savedata.read_file, no, AS_ERROR, "アーカイブない:");
+    return read ? *read : false;
 }
 
 void GameData::SetReadFile(const std::string& no) {
-    if (!savedata.read_file.Assign(no, true)) {
-        GetLog().Error("アーカイブない:" + no);
-        return;
-    }
-    Save();
+    AssignAndSave(savedata.read_file, no, true, "アーカイブない:");
 }
 
 // ---- hints ----
 
 std::string GameData::GetHintTitle(const std::string& no) const {
-    const HintData::Param* row = hint_dic.Find(no);
-    if (!row) {
-        GetLog().Error("ヒントナンバーない:" + no);
-        return {};
-    }
-    return row->title;
+    const auto* row = FindOrLog(hint_dic, no, AS_ERROR, "ヒントナンバーない:");
+    return row ? row->title : std::string();
 }
 
 std::string GameData::GetHintContent(const std::string& no) const {
-    const HintData::Param* row = hint_dic.Find(no);
-    if (!row) {
-        GetLog().Error("ヒントナンバーない:" + no);
-        return {};
-    }
-    return row->content;
+    const auto* row = FindOrLog(hint_dic, no, AS_ERROR, "ヒントナンバーない:");
+    return row ? row->content : std::string();
 }
 
 std::string GameData::GetHintMagatama(const std::string& no) const {
-    const HintData::Param* row = hint_dic.Find(no);
-    if (!row) {
-        GetLog().Error("ヒントナンバーない:" + no);
-        return {};
-    }
-    return row->magatama_count;
+    const auto* row = FindOrLog(hint_dic, no, AS_ERROR, "ヒントナンバーない:");
+    return row ? row->magatama_count : std::string();
 }
 
 bool GameData::IsHintRelease(const std::string& no) const {
-    const bool* bought = savedata.used_hint.Find(no);
-    if (!bought) {
-        GetLog().Error("ヒントナンバーない:" + no);
-        return false;
-    }
-    return *bought;
+    const auto* bought = FindOrLog(savedata.used_hint, no, AS_ERROR, "ヒントナンバーない:");
+    return bought ? *bought : false;
 }
 
 void GameData::SetHintRelease(const std::string& no) {
-    if (!savedata.used_hint.Assign(no, true)) {
-        GetLog().Error("ヒントナンバーない:" + no);
-        return;
-    }
-    Save();
+    AssignAndSave(savedata.used_hint, no, true, "ヒントナンバーない:");
 }
 
 // ---- magatama ----
@@ -533,29 +459,17 @@ void GameData::InitFreeMagatamaData() {
 // ---- achievements ----
 
 void GameData::SetAchievement(const std::string& no) {
-    if (!savedata.is_achievement.Assign(no, true)) {
-        GetLog().Error("達成率フラグない:" + no);
-        return;
-    }
-    Save();
+    AssignAndSave(savedata.is_achievement, no, true, "達成率フラグない:");
 }
 
 bool GameData::IsAchievement(const std::string& no) const {
-    const bool* reached = savedata.is_achievement.Find(no);
-    if (!reached) {
-        GetLog().Error("達成率フラグない:" + no);
-        return false;
-    }
-    return *reached;
+    const auto* reached = FindOrLog(savedata.is_achievement, no, AS_ERROR, "達成率フラグない:");
+    return reached ? *reached : false;
 }
 
 std::string GameData::GetAndroidAchievementID(const std::string& id) const {
-    const std::string* platformId = android_achievement.Find(id);
-    if (!platformId) {
-        GetLog().Error("Android実績IDがない:" + id);
-        return {};
-    }
-    return *platformId;
+    const auto* platformId = FindOrLog(android_achievement, id, AS_ERROR, "Android実績IDがない:");
+    return platformId ? *platformId : std::string();
 }
 
 // ---- resets ----

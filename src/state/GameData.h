@@ -205,4 +205,9 @@ public:
 private:
     void Save();
     std::string NowMapFloorOf(const std::string& placeKey) const;
+    template <class Map>
+    auto FindOrLog(const Map& map, const std::string& key, platform::LogLevel level,
+                   std::string_view miss) const -> decltype(map.Find(key));
+    // Sets an existing entry of the record and saves; a missing key is logged as `miss` + key.
+    void AssignAndSave(SaveData::BoolMap& map, const std::string& key, bool value, std::string_view miss);
 };
