@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -281,6 +282,15 @@ public:
         type_.methods.push_back({std::move(name), detail::KindOfArg<A>(), [fn](Component& c, const Value& v) {
                                      (static_cast<T&>(c).*fn)(detail::ArgAs<A>(v));
                                  }});
+        return *this;
+    }
+    // A second name for a method registered before (a property's own name for its setter).
+    TypeBuilder& Alias(std::string name, std::string_view existing) {
+        const MethodInfo* m = type_.FindMethod(existing);
+        if (!m) throw std::logic_error(type_.name + ": no method " + std::string(existing) + " to alias");
+        MethodInfo copy = *m;
+        copy.name = std::move(name);
+        type_.methods.push_back(std::move(copy));
         return *this;
     }
     // A method whose body is not a member function (adapters, static operations).
