@@ -15,7 +15,9 @@ void Component::SetEnabled(bool enabled) {
     GetEngine().RefreshLifecycle(*object_);
 }
 
-bool Component::IsActiveAndEnabled() const { return live_ && !destroying_ && !object_->IsDestroying(); }
+// The object's own state counts at once: while an object is being switched off or destroyed its
+// components are no longer active, even before their OnDisable has run.
+bool Component::IsActiveAndEnabled() const { return live_ && !destroying_ && object_->ActiveInHierarchy(); }
 
 Handle<Component> Component::GetHandle() const {
     return Handle<Component>(&object_->GetEngine(), slot_, generation_);

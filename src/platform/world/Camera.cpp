@@ -18,7 +18,7 @@ constexpr float MIN_VIEW_DEPTH = 1e-6f;
 
 Camera* Camera::Main(Engine& engine) {
     for (Camera* c : World::Of(engine).Cameras())
-        if (IsLive(*c) && c->Tag() == "MainCamera") return c;
+        if (c->IsActiveAndEnabled() && c->Tag() == "MainCamera") return c;
     return nullptr;
 }
 

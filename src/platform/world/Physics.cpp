@@ -19,7 +19,7 @@ OrientedBox BoxCollider::WorldBox() const {
 Rigidbody* BoxCollider::AttachedRigidbody() const {
     for (const SceneObject* o = &Object(); o; o = o->Parent())
         for (Rigidbody* body : o->GetComponents<Rigidbody>())
-            if (IsLive(*body)) return body;
+            if (body->IsActiveAndEnabled()) return body;
     return nullptr;
 }
 
@@ -74,7 +74,7 @@ std::optional<RaycastHit> Physics::Raycast(Engine& engine, const Ray& ray, float
     if (!Normalise(ray, maxDistance, unit)) return std::nullopt;
     std::optional<RaycastHit> best;
     for (BoxCollider* c : World::Of(engine).Colliders()) {
-        if (!IsLive(*c) || (c->isTrigger && triggers == TriggerQuery::Ignore)) continue;
+        if (!c->IsActiveAndEnabled() || (c->isTrigger && triggers == TriggerQuery::Ignore)) continue;
         auto hit = Cast(unit, best ? best->distance : maxDistance, *c);
         if (hit && (!best || hit->distance < best->distance)) best = hit;
     }
@@ -84,7 +84,7 @@ std::optional<RaycastHit> Physics::Raycast(Engine& engine, const Ray& ray, float
 std::optional<RaycastHit> Physics::Raycast(Engine&, const Ray& ray, float maxDistance,
                                            const BoxCollider& only) {
     Ray unit;
-    if (!IsLive(only) || !Normalise(ray, maxDistance, unit)) return std::nullopt;
+    if (!only.IsActiveAndEnabled() || !Normalise(ray, maxDistance, unit)) return std::nullopt;
     return Cast(unit, maxDistance, const_cast<BoxCollider&>(only));
 }
 
@@ -94,7 +94,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Engine& engine, const Ray& ray, floa
     Ray unit;
     if (!Normalise(ray, maxDistance, unit)) return hits;
     for (BoxCollider* c : World::Of(engine).Colliders()) {
-        if (!IsLive(*c) || (c->isTrigger && triggers == TriggerQuery::Ignore)) continue;
+        if (!c->IsActiveAndEnabled() || (c->isTrigger && triggers == TriggerQuery::Ignore)) continue;
         if (auto hit = Cast(unit, maxDistance, *c)) hits.push_back(*hit);
     }
     std::stable_sort(hits.begin(), hits.end(),
@@ -115,7 +115,7 @@ bool PhysicsModule::AreOverlapping(const BoxCollider& a, const BoxCollider& b) c
 void PhysicsModule::Integrate(Engine& engine, float dt) {
     std::vector<Rigidbody*> bodies = World::Of(engine).Bodies();
     for (Rigidbody* body : bodies) {
-        if (!IsLive(*body) || body->isKinematic) continue;
+        if (!body->IsActiveAndEnabled() || body->isKinematic) continue;
         if (body->useGravity) body->velocity.y += GRAVITY * dt;
         if (body->freezePositionX) body->velocity.x = 0.0f;
         if (body->freezePositionY) body->velocity.y = 0.0f;
@@ -141,7 +141,7 @@ void PhysicsModule::Tell(BoxCollider& self, BoxCollider& other, bool enter) {
     // Earlier listeners may disable later ones; objects are not freed during the step.
     for (TriggerListener* l : listeners) {
         auto* c = dynamic_cast<Component*>(l);
-        if (!c || !IsLive(*c)) continue;
+        if (!c || !c->IsActiveAndEnabled()) continue;
         if (enter)
             l->OnTriggerEnter(other);
         else
@@ -160,7 +160,7 @@ void PhysicsModule::AfterFixedStep(Engine& engine, double fixedDt) {
     };
     std::vector<Entry> entries;
     for (BoxCollider* c : World::Of(engine).Colliders()) {
-        if (!IsLive(*c)) continue;
+        if (!c->IsActiveAndEnabled()) continue;
         OrientedBox box = c->WorldBox();
         entries.push_back({c, box, box.Aabb(), c->AttachedRigidbody()});
     }

@@ -22,7 +22,7 @@ void MeshRenderer::OnDisable() {
     if (!wasVisible || !Object().ActiveInHierarchy()) return;
     // Raw pointers stay valid here: objects are freed only after every OnDisable has run.
     for (auto* listener : Object().GetComponents<VisibilityListener>())
-        if (auto* c = dynamic_cast<Component*>(listener); c && IsLive(*c)) listener->OnBecameInvisible();
+        if (auto* c = dynamic_cast<Component*>(listener); c && c->IsActiveAndEnabled()) listener->OnBecameInvisible();
 }
 
 void PanoramaSphere::SetTexture(std::string path) {

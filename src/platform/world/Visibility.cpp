@@ -18,7 +18,7 @@ void Notify(SceneObject& object, F call) {
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         auto* listener = dynamic_cast<VisibilityListener*>(c);
-        if (listener && IsLive(*c)) call(*listener);
+        if (listener && c->IsActiveAndEnabled()) call(*listener);
     }
 }
 
@@ -32,7 +32,7 @@ void VisibilityModule::Run(Engine& engine) {
     World& world = World::Of(engine);
     std::vector<Camera*> cameras;
     for (Camera* c : world.Cameras())
-        if (IsLive(*c) && c->HasValidProjection()) cameras.push_back(c);
+        if (c->IsActiveAndEnabled() && c->HasValidProjection()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
@@ -47,19 +47,19 @@ void VisibilityModule::Run(Engine& engine) {
 
     // Nothing is freed during the pass, so the pointers stay valid; listeners may still switch things off.
     for (Camera* camera : cameras) {
-        if (!IsLive(*camera)) continue;
+        if (!camera->IsActiveAndEnabled()) continue;
         Frustum frustum = camera->GetFrustum();
         for (size_t i = 0; i < renderers.size(); ++i) {
             MeshRenderer* r = renderers[i];
-            if (!IsLive(*r) || !camera->DrawsLayer(r->layer) || !frustum.Intersects(bounds[i])) continue;
+            if (!r->IsActiveAndEnabled() || !camera->DrawsLayer(r->layer) || !frustum.Intersects(bounds[i])) continue;
             r->seenThisPass_ = true;
             Notify(r->Object(), [camera](VisibilityListener& l) { l.OnWillRenderObject(*camera); });
-            if (!IsLive(*camera)) break;
+            if (!camera->IsActiveAndEnabled()) break;
         }
     }
 
     for (MeshRenderer* r : renderers) {
-        if (!IsLive(*r) || r->seenThisPass_ == r->visible_) continue;
+        if (!r->IsActiveAndEnabled() || r->seenThisPass_ == r->visible_) continue;
         r->visible_ = r->seenThisPass_;
         if (r->visible_)
             Notify(r->Object(), [](VisibilityListener& l) { l.OnBecameVisible(); });

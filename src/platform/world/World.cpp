@@ -18,10 +18,6 @@ World& World::Of(Engine& engine) {
     return *world;
 }
 
-bool IsLive(const Component& component) {
-    return component.IsActiveAndEnabled() && component.Object().ActiveInHierarchy();
-}
-
 void RegisterWorldTypes(Registry& registry) {
     {
         auto b = registry.Register<Camera>("Camera");

@@ -64,9 +64,6 @@ private:
 // The base of the world's component types (cameras, renderers, colliders).
 class WorldComponent : public Component {};
 
-// Enabled and on an object that is active (and not being destroyed or deactivated right now).
-bool IsLive(const Component& component);
-
 // Registers Camera, PanoramaSphere, MeshRenderer, BoxCollider, Rigidbody and Grid.
 void RegisterWorldTypes(Registry& registry);
 // Adds the physics (rigid bodies, triggers) and visibility modules unless already there.
