@@ -516,17 +516,19 @@ void Engine::StartPhase() {
 }
 
 void Engine::ForEachLive(void (Component::*phase)()) {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        Handle<SceneObject> self = o.GetHandle();
-        for (size_t i = 0; i < o.components_.size(); ++i) {
-            Component* c = o.components_[i].get();
-            if (c->live_ && c->started_ && !c->destroying_) (c->*phase)();
-            if (!self) return;
-        }
-        for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+    for (size_t i = 0; i < roots_.size(); ++i) RunPhase(*roots_[i], phase);
+}
+
+// Every step walks the whole tree with this: a plain recursion, no allocation.
+void Engine::RunPhase(SceneObject& o, void (Component::*phase)()) {
+    if (!o.ActiveInHierarchy()) return;
+    Handle<SceneObject> self = o.GetHandle();
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->live_ && c->started_ && !c->destroying_) (c->*phase)();
+        if (!self) return;
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) RunPhase(*o.children_[i], phase);
 }
 
 void Engine::Step(double dt) {

@@ -184,6 +184,7 @@ private:
     void FlushDestroys();
     void StartPhase();
     void ForEachLive(void (Component::*phase)());
+    void RunPhase(SceneObject& object, void (Component::*phase)());
     void CarryOutSceneLoad();
     void Wake(SceneObject& object);
     void Sleep(SceneObject& object);
