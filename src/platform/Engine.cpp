@@ -84,32 +84,18 @@ Engine::~Engine() {
 // ---- handles ----
 
 SceneObject* Engine::ResolveObject(uint32_t index, uint32_t generation) const {
-    if (index >= objectSlots_.size()) return nullptr;
-    const auto& slot = objectSlots_[index];
-    return slot.generation == generation ? slot.ptr : nullptr;
+    return objectSlots_.Resolve(index, generation);
 }
 
 Component* Engine::ResolveComponent(uint32_t index, uint32_t generation) const {
-    if (index >= componentSlots_.size()) return nullptr;
-    const auto& slot = componentSlots_[index];
-    return slot.generation == generation ? slot.ptr : nullptr;
+    return componentSlots_.Resolve(index, generation);
 }
 
 // ---- objects ----
 
 SceneObject& Engine::NewObject(std::string name, SceneObject* parent) {
     auto* obj = new SceneObject(*this, std::move(name));
-    uint32_t index;
-    if (!freeObjectSlots_.empty()) {
-        index = freeObjectSlots_.back();
-        freeObjectSlots_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(objectSlots_.size());
-        objectSlots_.push_back({});
-    }
-    objectSlots_[index].ptr = obj;
-    obj->slot_ = index;
-    obj->generation_ = objectSlots_[index].generation;
+    std::tie(obj->slot_, obj->generation_) = objectSlots_.Add(obj);
     obj->parent_ = parent;
     if (parent) {
         parent->children_.push_back(obj);
@@ -121,17 +107,7 @@ SceneObject& Engine::NewObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::RegisterComponent(Component& c) {
-    uint32_t index;
-    if (!freeComponentSlots_.empty()) {
-        index = freeComponentSlots_.back();
-        freeComponentSlots_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(componentSlots_.size());
-        componentSlots_.push_back({});
-    }
-    componentSlots_[index].ptr = &c;
-    c.slot_ = index;
-    c.generation_ = componentSlots_[index].generation;
+    std::tie(c.slot_, c.generation_) = componentSlots_.Add(&c);
     if (!c.type_) c.type_ = registry_.FindByCppType(typeid(c));
 }
 
@@ -250,16 +226,8 @@ void Engine::DestroyNow(SceneObject& object) {
     std::erase(siblings, root);
     std::function<void(SceneObject*)> release = [&](SceneObject* o) {
         for (auto* c : o->children_) release(c);
-        for (auto& c : o->components_) {
-            auto& slot = componentSlots_[c->slot_];
-            slot.ptr = nullptr;
-            ++slot.generation;
-            freeComponentSlots_.push_back(c->slot_);
-        }
-        auto& slot = objectSlots_[o->slot_];
-        slot.ptr = nullptr;
-        ++slot.generation;
-        freeObjectSlots_.push_back(o->slot_);
+        for (auto& c : o->components_) componentSlots_.Release(c->slot_);
+        objectSlots_.Release(o->slot_);
         o->children_.clear();
         delete o;
     };
@@ -284,10 +252,7 @@ void Engine::FlushDestroys() {
             }
             if (!(c = h.Get())) continue;
             SceneObject& o = c->Object();
-            auto& slot = componentSlots_[c->slot_];
-            slot.ptr = nullptr;
-            ++slot.generation;
-            freeComponentSlots_.push_back(c->slot_);
+            componentSlots_.Release(c->slot_);
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         auto objects = std::move(pendingDestroy_);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -169,10 +170,39 @@ private:
     friend class SceneObject;
     friend class Component;
 
+    // Weak handles resolve through these: a freed slot's generation moves on, so old handles miss.
     template <class T>
-    struct Slot {
-        T* ptr = nullptr;
-        uint32_t generation = 1;
+    class SlotTable {
+    public:
+        // The slot index and generation for a handle to ptr.
+        std::pair<uint32_t, uint32_t> Add(T* ptr) {
+            uint32_t index;
+            if (!free_.empty()) {
+                index = free_.back();
+                free_.pop_back();
+            } else {
+                index = static_cast<uint32_t>(slots_.size());
+                slots_.push_back({});
+            }
+            slots_[index].ptr = ptr;
+            return {index, slots_[index].generation};
+        }
+        void Release(uint32_t index) {
+            slots_[index].ptr = nullptr;
+            ++slots_[index].generation;
+            free_.push_back(index);
+        }
+        T* Resolve(uint32_t index, uint32_t generation) const {
+            return index < slots_.size() && slots_[index].generation == generation ? slots_[index].ptr : nullptr;
+        }
+
+    private:
+        struct Slot {
+            T* ptr = nullptr;
+            uint32_t generation = 1;
+        };
+        std::vector<Slot> slots_;
+        std::vector<uint32_t> free_;
     };
 
     SceneObject& NewObject(std::string name, SceneObject* parent);
@@ -201,10 +231,8 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::vector<std::function<void()>> shutdown_;
 
-    std::vector<Slot<SceneObject>> objectSlots_;
-    std::vector<uint32_t> freeObjectSlots_;
-    std::vector<Slot<Component>> componentSlots_;
-    std::vector<uint32_t> freeComponentSlots_;
+    SlotTable<SceneObject> objectSlots_;
+    SlotTable<Component> componentSlots_;
     std::vector<SceneObject*> roots_;
     std::vector<Handle<SceneObject>> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;
