@@ -113,15 +113,22 @@ void SoundController::StartOneShot(platform::AudioChannel* channel, const platfo
 // ---- effects ----
 
 void SoundController::PlaySEWithVolume(const std::string& seName, float vol) {
+    PlayOneShotWithVolume(AttachSESource.get(), _nextSEName, seName, vol);
+}
+
+// The two effect channels play alike: effects off sets nothing; otherwise the volume is set before
+// the name is looked up.
+void SoundController::PlayOneShotWithVolume(platform::AudioChannel* channel, std::string& lastName,
+                                            const std::string& seName, float vol) {
     if (!IsSE()) return;
-    if (AttachSESource) AttachSESource->SetVolume(vol);
+    if (channel) channel->SetVolume(vol);
     const platform::Sound* clip = FindClip(seName);
     if (!clip) {
         GetLog().Info(seName + NO_SE);
         return;
     }
-    _nextSEName = seName;
-    StartOneShot(AttachSESource.get(), *clip);
+    lastName = seName;
+    StartOneShot(channel, *clip);
 }
 
 void SoundController::PlaySE(const std::string& seName, float delay) {
@@ -147,15 +154,7 @@ void SoundController::DelayPlaySE() {
 }
 
 void SoundController::PlayRandumSEWithVolume(const std::string& seName, float vol) {
-    if (!IsSE()) return;
-    if (AttachRandumSESource) AttachRandumSESource->SetVolume(vol);
-    const platform::Sound* clip = FindClip(seName);
-    if (!clip) {
-        GetLog().Info(seName + NO_SE);
-        return;
-    }
-    _nextRamdumSEName = seName;
-    StartOneShot(AttachRandumSESource.get(), *clip);
+    PlayOneShotWithVolume(AttachRandumSESource.get(), _nextRamdumSEName, seName, vol);
 }
 
 void SoundController::StopSE() {

@@ -76,6 +76,8 @@ private:
     void WarnNoGameData();
     const platform::Sound* FindClip(const std::string& name) const;
     void StartOneShot(platform::AudioChannel* channel, const platform::Sound& sound);
+    void PlayOneShotWithVolume(platform::AudioChannel* channel, std::string& lastName, const std::string& seName,
+                               float vol);
     void PlayLoopWithVolume(platform::AudioChannel* channel, std::string& nextName, bool keepNextWhenEmpty,
                             const std::string& bgmName, float vol);
     std::unique_ptr<platform::AudioChannel> MakeChannel(platform::AudioBackend* backend, const char* name,
