@@ -1,0 +1,117 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/Refs.h"
+
+namespace platform {
+class Engine;
+class SceneObject;
+}  // namespace platform
+
+class UIController;
+
+// What the bar's advert button and the advert pop-up check reach. The advert layer installs its own as
+// an engine service; without one both do nothing, which is all the bar itself asks of them.
+class UiAdverts {
+public:
+    virtual ~UiAdverts() = default;
+    virtual void PushAds(UIController& bar) = 0;
+    virtual void CheckAdsPop(UIController& bar) = 0;
+};
+
+// The story scene's UI root ("Canvas"): the header bar, the one popup open at a time, the held-item
+// icon and the touch gates of the room around every popup.
+class UIController : public platform::Component {
+public:
+    static constexpr const char* BTN_ITEM = "ItemPop";
+    static constexpr const char* BTN_ARCHIVE = "ArchivePop";
+    static constexpr const char* BTN_MAP = "MapPop";
+    static constexpr const char* BTN_HINT = "HintPop";
+    static constexpr const char* BTN_CONFIG = "ConfigPop";
+
+    static constexpr const char* ITEM_POP_PATH = "Prefab/ItemPop";
+    static constexpr const char* ARCHIVE_POP_PATH = "Prefab/ArchivePop";
+    static constexpr const char* MAP_POP_PATH = "Prefab/UI/MapPop";
+    static constexpr const char* HINT_POP_PATH = "Prefab/UI/HintPop";
+    static constexpr const char* CONFIG_POP_PATH = "Prefab/UI/ConfigPop";
+
+    // Where an item's picture is looked for, in this order ("icon_" + item key).
+    static constexpr const char* ITEM_SHEET = "img/item/item";
+    static constexpr const char* ITEM_SHEET_2 = "img/item/item2";
+    static constexpr const char* ICON_PREFIX = "icon_";
+    static constexpr const char* BUTTON_TAG = "UIButton";
+    // The room taps reopen this long after a popup closes.
+    static constexpr double REOPEN_DELAY = 0.1;
+
+    // Set in the scene.
+    platform::ObjectRef SetItemIcon;  // its child "Item" carries the picture
+    platform::ObjectRef MapButton;    // carries an Animator
+    platform::ObjectRef Header;
+
+    // Kept by the code.
+    platform::Handle<platform::SceneObject> OpenPopup;
+    std::vector<platform::Handle<platform::SceneObject>> respawns;
+    std::string used_item;
+    bool isTouchFlg = true;
+
+    // The UIController of the active object "Canvas", or null.
+    static UIController* Of(platform::Engine& engine);
+
+    void Start() override;
+
+    // ---- the bar's buttons ----
+    void PushItem();
+    void PushArchive();
+    void PushMap();
+    void PushHint();
+    void PushConfig();
+    void PushAds();
+    void CheckAdsPop();
+    // Opens the hint popup as PushHint does (the store buttons of puzzle popups).
+    void DisplayStore();
+
+    // ---- for the event engine and the popups ----
+    // flg false keeps the room taps closed: an event has taken over.
+    void ClosePopup(bool flg);
+    void ClosePopupAfterAds();
+    // Whether a popup is to be created for btn_name; closes the one open (touch gate closed either way
+    // unless the UI gate is shut).
+    bool CheckCreateHeaderPopup(const std::string& btn_name);
+    // Refreshes the held-item icon and starts the held (or last used) item's use event for the current
+    // place. True when an event was started.
+    bool SetUserItemIcon();
+    // "MAP": show the Map button blinking; any other key: nothing.
+    void UpdateUI(const std::string& key);
+    // Shows or hides the Map button, only once "FLG_STAFF_ROOM_MAP" is set.
+    void ChangeMapBtn(bool isEnable);
+    void UndisplayMapButton();
+    bool isOpenUI() const;
+    // Shows the header and collects and subscribes its buttons again.
+    void DisplayHeader();
+    // Hides the held-item icon.
+    void NotActive();
+    void PlaySE(const std::string& se_name);
+
+    // The open popup, unless it is gone or on its way out.
+    platform::SceneObject* OpenPopupObject() const;
+
+private:
+    void CollectAndSubscribe();
+    void ApplyCanPushUI(bool canPushUI);
+    void OpenHeaderPopup(const char* name, const char* templatePath);
+    void SetMapBlinking(bool blinking);
+    bool StartUseEvent(const std::string& item, bool logEventKey);
+};
+
+// Lets a template's buttons reach the UIController of "Canvas" (a binding names objects of its own
+// file only): the minimal popups' close buttons, store buttons.
+class UIControllerLink : public platform::Component {
+public:
+    void ClosePopup(bool flg);
+    void DisplayStore();
+    void PlaySE(const std::string& se_name);
+};
