@@ -150,6 +150,13 @@ const SpriteSheet* ResourceStore::GetSpriteSheet(std::string_view resourcePath) 
     return Cached(sheets_, std::string(resourcePath), [&](const std::string& key) { return LoadSpriteSheet(key); });
 }
 
+const SpriteSheet* ResourceStore::FindSpriteSheet(std::initializer_list<std::string_view> sheetPaths,
+                                                  std::string_view spriteName) {
+    for (std::string_view path : sheetPaths)
+        if (const SpriteSheet* sheet = GetSpriteSheet(path); sheet && sheet->Find(spriteName)) return sheet;
+    return nullptr;
+}
+
 std::unique_ptr<SpriteSheet> ResourceStore::LoadSpriteSheet(const std::string& key) {
     const nlohmann::json* doc = GetJson(key);
     if (!doc) return nullptr;

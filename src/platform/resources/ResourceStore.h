@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ public:
     const Template* GetScene(std::string_view sceneName);
     const Texture* GetTexture(std::string_view resourcePath);
     const SpriteSheet* GetSpriteSheet(std::string_view resourcePath);
+    // The first of the sheets, in the order given, that has a sprite of this name; null when none has
+    // it. A sheet that cannot be loaded counts as not having it (reported once, like every resource).
+    const SpriteSheet* FindSpriteSheet(std::initializer_list<std::string_view> sheetPaths, std::string_view spriteName);
     // The raw text of Name.json.
     const std::string* GetTextAsset(std::string_view resourcePath);
     // Every regular file of a folder (not recursive), sorted by name, named by file name without extension.
