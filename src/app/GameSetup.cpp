@@ -5,13 +5,16 @@
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
 #include "app/demo/DemoComponents.h"
+#include "events/touch/RoomTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
+#include "platform/host/HostBridge.h"
 #include "platform/input/InputModule.h"
 #include "platform/tween/Tween.h"
 #include "platform/world/World.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
+#include "title/TitleTypes.h"
 
 namespace app {
 
@@ -25,6 +28,8 @@ void RegisterAllTypes(platform::Engine& engine) {
     // The game.
     RegisterStateTypes(r);
     RegisterSoundTypes(r);
+    RegisterRoomTypes(r);
+    RegisterTitleTypes(r);
     // Engine demonstrations and test fixtures.
     demo::RegisterDemoTypes(r);
 }
@@ -33,6 +38,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallInputCommands(engine, runner);
     InstallStateCommands(engine, runner);
     InstallSoundCommands(engine, runner);
+    platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
 }
 
 }  // namespace app
