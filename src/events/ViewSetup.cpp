@@ -1,0 +1,98 @@
+#include "events/ViewSetup.h"
+
+#include "platform/Engine.h"
+#include "platform/widgets/Graphic.h"
+#include "platform/world/Camera.h"
+#include "platform/world/Renderers.h"
+#include "state/GameData.h"
+
+namespace {
+
+platform::Image* FullImagePicture(platform::Engine& engine) {
+    platform::SceneObject* canvas = engine.Find("FullImgCanvas");
+    platform::SceneObject* image = canvas ? canvas->FindChild("Image") : nullptr;
+    return image ? image->GetComponent<platform::Image>() : nullptr;
+}
+
+// The store names the file it could not read; this line names the view that wanted it.
+void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& row, platform::SceneObject* parent,
+                              int siblingIndex) {
+    if (row.touch_prefab.empty()) return;
+    std::string path = std::string(ViewSetup::TOUCH_PREFAB_PATH) + row.touch_prefab;
+    if (!parent) {
+        engine.GetLog().Error(row.scene_key + ": no parent for the touch template " + path);
+        return;
+    }
+    platform::SceneObject* touch = engine.Instantiate(path, parent).Get();
+    if (!touch) {
+        engine.GetLog().Error(row.scene_key + ": touch template " + path + " did not load");
+        return;
+    }
+    if (siblingIndex >= 0) touch->SetSiblingIndex(siblingIndex);
+}
+
+void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
+    platform::Log& log = engine.GetLog();
+    log.Info("**** 3D *****");
+    if (platform::SceneObject* cam = engine.Find("CameraObject/Main Camera"))
+        if (auto* camera = cam->GetComponent<platform::Camera>()) camera->fieldOfView = static_cast<float>(row.camera_fov);
+    if (platform::SceneObject* rig = engine.Find("CameraObject"))
+        rig->GetTransform().SetLocalEulerAngles({0.0f, static_cast<float>(row.camera_rotate), 0.0f});
+    std::string texture = std::string(ViewSetup::BACKGROUND_PATH) + row.texture_name;
+    platform::SceneObject* sphereObject = engine.Find("View/Sphere");
+    auto* sphere = sphereObject ? sphereObject->GetComponent<platform::PanoramaSphere>() : nullptr;
+    if (sphere) {
+        sphere->SetTexture(texture);
+        const platform::Texture* loaded = sphere->LoadedTexture();
+        if (!loaded || !loaded->hasFile) log.Warning(row.scene_key + ": no picture file for " + texture);
+    } else {
+        log.Error(row.scene_key + ": no \"View/Sphere\" with a PanoramaSphere for " + texture);
+    }
+    if (platform::Image* picture = FullImagePicture(engine)) picture->SetEnabled(false);
+    InstantiateTouchTemplate(engine, row, engine.Find("View"), -1);
+}
+
+void SetFlat(platform::Engine& engine, const SceneData::Param& row) {
+    platform::Log& log = engine.GetLog();
+    log.Info("**** 2D *****");
+    if (platform::SceneObject* rig = engine.Find("CameraObject")) rig->SetActive(false);
+    if (platform::SceneObject* view = engine.Find("View")) view->SetActive(false);
+    platform::Image* picture = FullImagePicture(engine);
+    if (!picture) {
+        log.Error(row.scene_key + ": no \"FullImgCanvas/Image\" for the flat picture " + row.texture_name);
+    } else {
+        const platform::SpriteSheet* sheet =
+            engine.Resources().FindSpriteSheet({ViewSetup::FLAT_ATLAS, ViewSetup::FLAT_ATLAS_2}, row.texture_name);
+        if (sheet) {
+            picture->SetSprite(*sheet, row.texture_name);
+        } else {
+            picture->ClearSprite();
+            log.Error(row.scene_key + ": sprite \"" + row.texture_name + "\" is in neither " + ViewSetup::FLAT_ATLAS +
+                      " nor " + ViewSetup::FLAT_ATLAS_2);
+        }
+        picture->SetEnabled(true);
+    }
+    platform::SceneObject* canvas = engine.Find("FullImgCanvas");
+    // Just above the background picture, below whatever events put on the canvas.
+    InstantiateTouchTemplate(engine, row, canvas, 1);
+}
+
+}  // namespace
+
+void ViewSetup::SetBackground(platform::Engine& engine) {
+    GameData* gameData = GameData::instance;
+    if (!gameData) {
+        engine.GetLog().Error("view set-up: no GameData");
+        return;
+    }
+    const std::string& key = gameData->SceneString();
+    const SceneData::Param* row = gameData->scene_dic.Find(key);
+    if (!row) {
+        engine.GetLog().Info("そんなシーンない：" + key);
+        return;
+    }
+    if (row->IsFlat())
+        SetFlat(engine, *row);
+    else
+        SetPanorama(engine, *row);
+}
