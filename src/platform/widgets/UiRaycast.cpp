@@ -3,14 +3,17 @@
 #include "platform/Engine.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Graphic.h"
+#include "platform/widgets/RectMask.h"
 #include "platform/widgets/RectTransform.h"
 
 namespace platform {
 namespace {
 
 Graphic* HitTree(SceneObject& object, const UiFrame& frame, glm::vec2 point) {
+    // Nothing below a mask takes a point outside it (the callers above have checked their own masks).
+    const bool clippedOut = MasksChildren(object) && !frame.rect.Contains(point);
     const auto& children = object.Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    for (auto it = children.rbegin(); !clippedOut && it != children.rend(); ++it) {
         SceneObject& child = **it;
         if (!child.ActiveInHierarchy()) continue;
         if (auto* nested = detail::ExactComponent<Canvas>(child); nested && !nested->Enabled()) continue;

@@ -16,8 +16,8 @@ struct UiHit {
 
 // The topmost graphic under a screen point that takes taps (active, enabled, raycastTarget): root
 // canvases from the top (sortingOrder, then hierarchy order), and inside a canvas in reverse drawing
-// order (children over their parent, later siblings over earlier ones). Inactive objects and the
-// trees of disabled canvases are skipped.
+// order (children over their parent, later siblings over earlier ones). Inactive objects, the
+// trees of disabled canvases and graphics whose clip (ClipRectOf) leaves the point out are skipped.
 std::optional<UiHit> RaycastUi(Engine& engine, glm::vec2 screenPoint);
 
 }  // namespace platform

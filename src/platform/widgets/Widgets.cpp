@@ -2,6 +2,8 @@
 
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/widgets/RectMask.h"
+#include "platform/widgets/ScrollRect.h"
 
 namespace platform {
 namespace {
@@ -118,6 +120,11 @@ void RegisterWidgetTypes(Registry& r) {
         .Field("cellSize", &GridLayoutGroup::cellSize)
         .Field("spacing", &GridLayoutGroup::spacing)
         .Field("constraintCount", &GridLayoutGroup::constraintCount);
+    r.Register<RectMask>("RectMask");
+    r.Register<ScrollRect>("ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("horizontal", &ScrollRect::horizontal)
+        .Field("vertical", &ScrollRect::vertical);
     r.Register<VerticalLayoutGroup>("VerticalLayoutGroup")
         .Field<glm::vec4>("padding", &VerticalLayoutGroup::padding)
         .Field("spacing", &VerticalLayoutGroup::spacing)

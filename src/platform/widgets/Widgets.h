@@ -15,7 +15,7 @@ namespace platform {
 class Registry;
 
 // Canvas, RectTransform, Graphic (base), Image, GraphicCast, Text, TextMeshUI, TextMesh, Button, Toggle,
-// ToggleGroup, GridLayoutGroup, VerticalLayoutGroup.
+// ToggleGroup, GridLayoutGroup, VerticalLayoutGroup, RectMask, ScrollRect.
 void RegisterWidgetTypes(Registry& registry);
 
 }  // namespace platform
