@@ -1,6 +1,5 @@
 #include "app/GameSetup.h"
 
-#include "app/EventCommands.h"
 #include "app/InputCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
@@ -13,10 +12,8 @@
 #include "platform/input/InputModule.h"
 #include "platform/tween/Tween.h"
 #include "platform/world/World.h"
-#include "events/EventTypes.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
-#include "ui/PopupTypes.h"
 #include "ui/UiBarTypes.h"
 #include "title/TitleTypes.h"
 
@@ -31,10 +28,8 @@ void RegisterAllTypes(platform::Engine& engine) {
     platform::InstallInput(engine);  // widget and input types plus the input module
     // The game.
     RegisterStateTypes(r);
-    RegisterEventTypes(r);
     RegisterSoundTypes(r);
     RegisterUiBarTypes(r);
-    RegisterPopupTypes(r);
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     // Engine demonstrations and test fixtures.
@@ -44,7 +39,6 @@ void RegisterAllTypes(platform::Engine& engine) {
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallInputCommands(engine, runner);
     InstallStateCommands(engine, runner);
-    InstallEventCommands(engine, runner);
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
 }
