@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include "app/EventCommands.h"
 #include "app/InputCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
@@ -12,6 +13,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/tween/Tween.h"
 #include "platform/world/World.h"
+#include "events/EventTypes.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
 #include "ui/UiBarTypes.h"
@@ -28,6 +30,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     platform::InstallInput(engine);  // widget and input types plus the input module
     // The game.
     RegisterStateTypes(r);
+    RegisterEventTypes(r);
     RegisterSoundTypes(r);
     RegisterUiBarTypes(r);
     RegisterRoomTypes(r);
@@ -39,6 +42,7 @@ void RegisterAllTypes(platform::Engine& engine) {
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallInputCommands(engine, runner);
     InstallStateCommands(engine, runner);
+    InstallEventCommands(engine, runner);
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
 }

@@ -12,6 +12,7 @@
 #include "state/Tables.h"
 
 namespace platform {
+class Image;
 class SceneObject;
 }  // namespace platform
 
@@ -140,10 +141,14 @@ public:
     int32_t CurrentViewFov() const;
     // The full-image canvas, or null.
     platform::SceneObject* FullImageObject() const;
+    // The image of its child "Image" (the picture), or null.
+    platform::Image* FullImagePicture() const;
 
 private:
     struct Run;
     void RunSteps();
+    // StartEvent from a command's last action: queued for the running loop.
+    void Resume();
     // Runs the command of one row; false when the word has no handler (the sequencer stops).
     bool Dispatch(const EventData::Param& row);
     // A jump to a step given as text; false (and nothing run) when it is not a whole number.

@@ -1,0 +1,284 @@
+#include "events/EventController.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "events/Define.h"
+#include "events/EventArgs.h"
+#include "events/EventCommon.h"
+#include "platform/Engine.h"
+#include "platform/widgets/Graphic.h"
+#include "state/GameData.h"
+
+using namespace std::string_literals;
+
+// One pass of the step loop. A command that continues at once only marks `pending`; the loop then runs
+// the next step, so the stack stays flat however long the run of such commands is.
+struct EventController::Run {
+    bool pending = false;
+    std::vector<std::function<void()>> after;  // run newest first once the loop is done
+};
+
+void EventController::Start() {
+    data = LoadTable<EventData>(GetEngine(), tables::EVENT_DATA);
+    if (!data) {
+        GetLog().Info("データぬる");
+        return;
+    }
+    SetScnene();
+    ArmRandomOccurrence();
+}
+
+void EventController::Update() {
+    const double dt = GetEngine().Time().FrameTime();
+    if (msg_sec >= 1) {
+        timeleft -= static_cast<float>(dt);
+        if (timeleft <= 0) {
+            msg_sec -= 1;
+            timeleft = 1;
+            GetLog().Info("msg_sec " + std::to_string(msg_sec));
+        }
+    } else if (msg_sec == 0) {
+        msg_sec = -1;
+        if (event_key.starts_with("TEXT_")) {
+            HideMessage();
+        } else {
+            Continue();
+            GetLog().Info("SetEventNo1 ");
+        }
+    }
+
+    if (event_sec > 0) {
+        event_sec -= static_cast<float>(dt);
+        if (event_sec <= 0) {
+            event_sec = -1;
+            if (events::Game() && events::Game()->GetNowPlaceKey() == "WC") {
+                StartBlindfold();
+            } else {
+                StartCommonEvent();
+            }
+        }
+    }
+}
+
+void EventController::ArmRandomOccurrence() { event_sec = GetEngine().Rng().Range(60.0f, 150.0f); }
+
+void EventController::RandomEvent() { ArmRandomOccurrence(); }
+
+// ---- selecting and running ----
+
+void EventController::SetEvent(const std::string& key, bool touch) {
+    event_key = key;
+    if (key.starts_with("TEXT_")) {
+        const std::string text = events::Game() ? events::Game()->GetTextEventContext(key) : std::string();
+        if (!text.empty()) {
+            DisplayMessage(text, "");
+        } else {
+            GetLog().Error("あれーテキストキーないよー:" + key);
+        }
+        return;
+    }
+    if (!touch && events::Game()) events::Game()->canTouch = false;
+    HideMessage();
+    msg_sec = -1;
+    SetBackBtnActive(false);
+
+    event_dic.clear();
+    event_context_no = 1;
+    if (!data) return;
+    // The table keeps each key's rows in stored order, so the first row of a step wins as in a full scan.
+    if (const auto* positions = data->rowsByEvent.Find(key)) {
+        for (size_t i : *positions) {
+            const EventData::Param& row = data->list[i];
+            if (!event_dic.emplace(row.no, &row).second)
+                GetLog().Error("イベントのキー重なってるっぽい:" + key + ":" + std::to_string(row.no));
+        }
+    }
+}
+
+void EventController::StartEvent() {
+    Run run;
+    Run* outer = run_;
+    run_ = &run;
+    RunSteps();
+    run_ = outer;
+    for (auto it = run.after.rbegin(); it != run.after.rend(); ++it) (*it)();
+}
+
+void EventController::RunSteps() {
+    for (;;) {
+        run_->pending = false;
+        if (event_key.empty()) return;
+        if (event_key.starts_with("MAGATAMA_")) {
+            GetMagatama();
+            if (IsFullImageShowing() && events::Game() && events::Game()->GetNowPlaceKey() != "Lobby")
+                DisplayBackBtn();
+            return;
+        }
+        if (event_key.starts_with("TEXT_")) return;
+        auto it = event_dic.find(event_context_no);
+        if (it == event_dic.end()) {
+            GetLog().Error("あれーイベントキーないよー:" + std::to_string(event_context_no) + " event_key:" + event_key);
+            return;
+        }
+        const EventData::Param& row = *it->second;
+        if (row.event_content == define::EVE_SUBMIT_ACHIEVEMENT) {
+            ++event_context_no;
+            continue;
+        }
+        Dispatch(row);
+        if (!run_->pending) return;
+    }
+}
+
+void EventController::Continue() {
+    ++event_context_no;
+    Resume();
+}
+
+void EventController::Resume() {
+    // A second request from the same command runs the first one's steps now, as a nested call would.
+    if (run_ && run_->pending) {
+        run_->pending = false;
+        StartEvent();
+    }
+    if (run_) {
+        run_->pending = true;
+    } else {
+        StartEvent();
+    }
+}
+
+void EventController::AfterContinuation(std::function<void()> work) {
+    if (run_) {
+        run_->after.push_back(std::move(work));
+    } else {
+        work();
+    }
+}
+
+bool EventController::JumpTo(const std::string& step, int32_t offset) {
+    const auto n = event_args::ParseWhole(step);
+    if (!n) return false;
+    event_context_no = *n + offset;
+    Resume();
+    return true;
+}
+
+void EventController::SetEventNo() {
+    ++event_context_no;
+    StartEvent();
+}
+
+// ---- dispatch ----
+
+namespace {
+
+using Handler = void (*)(EventController&, const EventData::Param&);
+
+const std::unordered_map<std::string_view, Handler>& Handlers() {
+    using E = EventController;
+    using P = EventData::Param;
+    static const std::unordered_map<std::string_view, Handler> handlers = {
+        {define::EVE_CONTENT_MESSAGE, [](E& e, const P& r) { e.DisplayMessage(r.content, r.other); }},
+        {define::EVE_CONTENT_FULL_IMAGE, [](E& e, const P& r) { e.DisplayFullImage(r.content, r.other); }},
+        {define::EVE_GET_ITEM, [](E& e, const P& r) { e.GetItem(r.content); }},
+        {define::EVE_DISPLAY_ITEM, [](E& e, const P& r) { e.DisplayItem(r.content, r.other); }},
+        {define::EVE_DELAY, [](E& e, const P& r) { e.SetDelay(r.content); }},
+        {define::EVE_CREATE_PREFAB, [](E& e, const P& r) { e.CreatePrefab(r.content, r.other); }},
+        {define::EVE_END_EVENT, [](E& e, const P& r) { e.EndEvent(r.content); }},
+        {define::EVE_VIEW_CHANGE, [](E& e, const P& r) { e.Chenge360View(r.content); }},
+        {define::EVE_SET_FLG, [](E& e, const P& r) { e.SetEventFlg(r.content); }},
+        {define::EVE_CAMERA_ROTATE_Y, [](E& e, const P& r) { e.SetCameraRotateY(r.content); }},
+        {define::EVE_BLACK_OUT, [](E& e, const P&) { e.SetBlackOut(); }},
+        {define::EVE_BLACK_IN, [](E& e, const P&) { e.SetBlackIn(); }},
+        {define::EVE_CAMERA_ZOOM, [](E& e, const P& r) { e.SetCameraZoom(r.content); }},
+        {define::EVE_CAMERA_ROTATE_ANIM_X, [](E& e, const P& r) { e.SetCameraRotateAnimX(r.content); }},
+        {define::EVE_CAMERA_ROTATE_ANIM_Y, [](E& e, const P& r) { e.SetCameraRotateAnimY(r.content); }},
+        {define::EVE_VIBRATE, [](E& e, const P& r) { e.StartVibrate(r.content); }},
+        {define::EVE_JUMP_EVENT, [](E& e, const P& r) { e.JumpEvent(r.content, r.other); }},
+        {define::EVE_CHECK_NOT_FLG, [](E& e, const P& r) { e.CheckNotFlg(r.content, r.other); }},
+        {define::EVE_CHANGE_SCENE, [](E& e, const P& r) { e.ChangeSceneOnly(r.content); }},
+        {define::EVE_GET_ARCHIVE, [](E& e, const P& r) { e.GetArchieve(r.content); }},
+        {define::EVE_EVENT_END_AND_BACKBTN, [](E& e, const P& r) { e.EndEventAndBackBtn(r.content, r.other); }},
+        {define::EVE_CHECK_USE_ITEM, [](E& e, const P& r) { e.CheckUseItem(r.content, r.other); }},
+        {define::EVE_CHECK_FULL_IMAGE, [](E& e, const P& r) { e.CheckFullImage(r.content, r.other); }},
+        {define::EVE_CHECK_FLG, [](E& e, const P& r) { e.CheckFlg(r.content, r.other); }},
+        {define::EVE_DELETE_PREFAB, [](E& e, const P& r) { e.DeletePrefab(r.content); }},
+        {define::EVE_UI_BUTTON_FALSE,
+         [](E& e, const P& r) { e.SetPushingUiButton(false, r.event_content); }},
+        {define::EVE_UI_BUTTON_TRUE, [](E& e, const P& r) { e.SetPushingUiButton(true, r.event_content); }},
+        {define::EVE_LOAD_SCENE, [](E& e, const P& r) { e.LoadScene(r.content); }},
+        {define::EVE_NOT_FULL_IMAGE, [](E& e, const P&) { e.NotFullImage(); }},
+        {define::EVE_DELETE_ITEM, [](E& e, const P& r) { e.DeleteItem(r.content); }},
+        {define::EVE_SET_SPRITE, [](E& e, const P& r) { e.SetSprite(r.content, r.other); }},
+        {define::EVE_RANDUM_EVENT, [](E& e, const P& r) { e.RandumEvent(r.content, r.other); }},
+        {define::EVE_CAMERA_SHAKE, [](E& e, const P& r) { e.ShakeCamera(r.content); }},
+        {define::EVE_UPDATE_UI, [](E& e, const P& r) { e.UpdateUI(r.content); }},
+        {define::EVE_IMPOSSIBLE_MAP, [](E& e, const P&) { e.ImpossibleMap(); }},
+        {define::EVE_PLAY_SE, [](E& e, const P& r) { e.PlaySE(r.content, r.other); }},
+        {define::EVE_PLAY_SE_REPEAT, [](E& e, const P& r) { e.PlaySERepeat(r.content, r.other); }},
+        {define::EVE_STOP_SE, [](E& e, const P&) { e.StopSE(); }},
+        {define::EVE_PLAY_SE_ENVIROMENT, [](E& e, const P& r) { e.PlaySEEnviroment(r.content, r.other); }},
+        {define::EVE_STOP_SE_ENVIROMENT, [](E& e, const P&) { e.StopEnviromentSE(); }},
+        {define::EVE_GET_ACHIEVEMENT, [](E& e, const P& r) { e.SetAchievement(r.content); }},
+        {define::EVE_REDUCE_MAGATAMA, [](E& e, const P& r) { e.ReduceMagatama(r.content); }},
+        {define::EVE_SUBMIT_ACHIEVEMENT, [](E& e, const P& r) { e.SubmitAchievement(r.content); }},
+        {define::EVE_SPECIAL_EVENT, [](E& e, const P&) { e.SpecialEvent(); }},
+        // RANDUM_OCCUR and SET_BACK_BTN_EVENT have no handler here: such a row stops the sequencer.
+    };
+    return handlers;
+}
+
+}  // namespace
+
+bool EventController::Dispatch(const EventData::Param& row) {
+    const auto& handlers = Handlers();
+    auto it = handlers.find(row.event_content);
+    if (it == handlers.end()) return false;
+    it->second(*this, row);
+    return true;
+}
+
+// ---- shared helpers ----
+
+std::string EventController::Where() const {
+    return "event " + event_key + " step " + std::to_string(event_context_no);
+}
+
+platform::SceneObject* EventController::FullImageObject() const { return FullImage.Get(); }
+
+platform::Image* EventController::FullImagePicture() const {
+    platform::SceneObject* canvas = FullImageObject();
+    return canvas ? events::ImageOf(canvas->FindChild("Image")) : nullptr;
+}
+
+bool EventController::IsFullImageShowing() const {
+    const platform::Image* image = FullImagePicture();
+    return image && image->IsActiveAndEnabled();
+}
+
+void EventController::SetFullImageEnabled(bool enabled) {
+    if (platform::Image* image = FullImagePicture()) image->SetEnabled(enabled);
+}
+
+void EventController::HideMessage() {
+    if (platform::SceneObject* box = Message.Get()) box->SetActive(false);
+}
+
+void EventController::HideItemPanel() {
+    if (platform::SceneObject* panel = Item.Get()) panel->SetActive(false);
+}
+
+void EventController::SetBackBtnActive(bool active) {
+    if (platform::SceneObject* button = FullImageBackBtn.Get()) button->SetActive(active);
+}
+
+void EventController::DisplayBackBtn() { SetBackBtnActive(true); }
+
+int32_t EventController::CurrentViewFov() const {
+    const GameData* game = events::Game();
+    if (!game) return 0;
+    const SceneData::Param* view = game->scene_dic.Find(game->SceneString());
+    return view ? view->camera_fov : 0;
+}
