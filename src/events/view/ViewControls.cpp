@@ -1,5 +1,7 @@
 #include "events/view/ViewControls.h"
 
+#include <sstream>
+
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/TapGesture.h"
@@ -40,6 +42,12 @@ void RotateCameraScript::Update() {
     float yaw = t.LocalEulerAngles().y;
     t.SetLocalEulerAngles({0.0f, yaw + orbitSpeedY, 0.0f});
     orbitSpeedY *= 1.0f - 3.0f * static_cast<float>(GetEngine().Time().FrameTime());
+}
+
+std::string RotateCameraScript::Inspect() const {
+    std::ostringstream out;
+    out << "yaw=" << Object().GetTransform().LocalEulerAngles().y << " orbitSpeedY=" << orbitSpeedY;
+    return out.str();
 }
 
 // ---- CameraScript ----

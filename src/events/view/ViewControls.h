@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Inspect.h"
 #include "platform/scene/Refs.h"
 
 // The small components that give the views their feel: turning a panorama by dragging, the picture
@@ -12,7 +13,7 @@
 // close handler. None takes part in the event sequence.
 
 // On the camera rig of a panorama view: a horizontal drag sets a turning speed that coasts to a stop.
-class RotateCameraScript : public platform::Component {
+class RotateCameraScript : public platform::Component, public platform::Inspectable {
 public:
     float orbitSpeedY = 0.0f;          // degrees per frame
     float rotYSpeedModifier = 0.25f;  // drag points to degrees per frame
@@ -20,6 +21,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // "yaw=… orbitSpeedY=…" for tree dumps.
+    std::string Inspect() const override;
 
 private:
     int dragListener_ = -1;
