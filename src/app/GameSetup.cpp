@@ -16,6 +16,7 @@
 #include "events/EventTypes.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
+#include "ui/PopupTypes.h"
 #include "ui/UiBarTypes.h"
 #include "title/TitleTypes.h"
 
@@ -33,6 +34,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterEventTypes(r);
     RegisterSoundTypes(r);
     RegisterUiBarTypes(r);
+    RegisterPopupTypes(r);
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     // Engine demonstrations and test fixtures.

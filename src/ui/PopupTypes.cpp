@@ -1,0 +1,216 @@
+#include "ui/PopupTypes.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "platform/Engine.h"
+#include "platform/scene/Registry.h"
+#include "platform/widgets/Widgets.h"
+#include "sound/SoundController.h"
+#include "state/GameData.h"
+#include "ui/ArchiveScript.h"
+#include "ui/HintScript.h"
+#include "ui/ItemScript.h"
+#include "ui/MagatamaScript.h"
+#include "ui/MapScript.h"
+
+namespace popup {
+
+std::string Where(const platform::Component& who, std::string_view type) {
+    return who.Object().Path() + ": " + std::string(type) + ": ";
+}
+
+GameData* Game(const platform::Component& who) {
+    if (!GameData::instance) {
+        const platform::ComponentType* type = who.Type();
+        who.GetLog().Error(Where(who, type ? type->name : "popup") + "no GameData");
+    }
+    return GameData::instance;
+}
+
+void PlayEffect(const platform::Component& who, const std::string& se_name, float volume) {
+    if (SoundController* sound = SoundController::GetInstance())
+        sound->PlaySEWithVolume(se_name, volume);
+    else
+        who.GetLog().Warning(who.Object().Path() + ": no SoundController for effect " + se_name);
+}
+
+void Show(platform::SceneObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void Show(const platform::ObjectRef& ref, bool shown) {
+    Show(ref.Get(), shown);
+}
+
+platform::SceneObject* Child(const platform::Component& who, platform::SceneObject* parent, std::string_view path) {
+    if (!parent) return nullptr;
+    platform::SceneObject* child = parent->FindChild(path);
+    if (!child) {
+        const platform::ComponentType* type = who.Type();
+        who.GetLog().Error(Where(who, type ? type->name : "popup") + "no \"" + std::string(path) + "\" under " +
+                           parent->Path());
+    }
+    return child;
+}
+
+platform::SceneObject* Child(const platform::Component& who, const platform::ObjectRef& parent,
+                             std::string_view path) {
+    return Child(who, parent.Get(), path);
+}
+
+platform::TextLabel* FirstText(platform::SceneObject* root) {
+    if (!root || root->IsDestroying()) return nullptr;
+    if (auto* t = root->GetComponent<platform::TextLabel>()) return t;
+    for (platform::SceneObject* child : root->Children())
+        if (auto* t = FirstText(child)) return t;
+    return nullptr;
+}
+
+void SetText(platform::SceneObject* object, const std::string& text) {
+    if (platform::TextLabel* label = FirstText(object)) label->SetText(text);
+}
+
+namespace {
+platform::Image* FirstImage(platform::SceneObject* root) {
+    if (!root || root->IsDestroying()) return nullptr;
+    if (auto* image = root->GetComponent<platform::Image>()) return image;
+    for (platform::SceneObject* child : root->Children())
+        if (auto* image = FirstImage(child)) return image;
+    return nullptr;
+}
+}  // namespace
+
+void SetPicture(platform::SceneObject* object, std::initializer_list<std::string_view> sheets,
+                const std::string& sprite) {
+    platform::Image* image = FirstImage(object);
+    if (!image) return;
+    if (const platform::SpriteSheet* sheet = object->GetEngine().Resources().FindSpriteSheet(sheets, sprite))
+        image->SetSprite(*sheet, sprite);
+    else
+        image->ClearSprite();
+}
+
+void SetInteractable(platform::SceneObject* object, bool interactable) {
+    if (!object) return;
+    if (auto* button = object->GetComponent<platform::Button>()) button->SetInteractable(interactable);
+}
+
+platform::Component* Find(const platform::Component& who, std::string_view path, std::string_view type) {
+    platform::SceneObject* object = who.GetEngine().Find(path);
+    platform::Component* component = object ? object->GetComponentByType(type) : nullptr;
+    if (!component)
+        who.GetLog().Error(who.Object().Path() + ": no active \"" + std::string(path) + "\" with a " +
+                           std::string(type));
+    return component;
+}
+
+std::optional<int> ParseWholeNumber(std::string_view text) {
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    if (text.empty() || (plus && (text.front() == '+' || text.front() == '-'))) return std::nullopt;
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool CheckFields(const platform::Component& who, std::string_view type,
+                 std::initializer_list<std::pair<const char*, const platform::ObjectRef*>> fields) {
+    bool all = true;
+    for (const auto& [name, ref] : fields) {
+        if (ref->Get()) continue;
+        who.GetLog().Error(Where(who, type) + "field " + name + " is not set");
+        all = false;
+    }
+    return all;
+}
+
+}  // namespace popup
+
+void RegisterPopupTypes(platform::Registry& r) {
+    r.Register<ItemScript>("ItemScript")
+        .Field("ItemListBack", &ItemScript::ItemListBack)
+        .Field("ItemBtn", &ItemScript::ItemBtn)
+        .Field("ItemDetail", &ItemScript::ItemDetail)
+        .Field("MatchDetail", &ItemScript::MatchDetail)
+        .Field("MatchEnd", &ItemScript::MatchEnd)
+        .Method("PushItemUse", &ItemScript::PushItemUse)
+        .Method("PushItemMatch", &ItemScript::PushItemMatch)
+        .Method("CloseItemPopup", &ItemScript::CloseItemPopup)
+        .Method("PushBackInMatch", &ItemScript::PushBackInMatch)
+        .Method("PlaySE", &ItemScript::PlaySE)
+        .Method("SelectItem", &ItemScript::SelectItem)
+        .Method("CreateItemIcon", &ItemScript::CreateItemIcon);
+    r.Register<ItemIconScript>("ItemIconScript")
+        .Method("PushItemIcon", &ItemIconScript::PushItemIcon)
+        .Method("DestroyIcon", &ItemIconScript::DestroyIcon)
+        .Method("PlaySE", &ItemIconScript::PlaySE);
+
+    r.Register<ArchiveScript>("ArchiveScript")
+        .Field("Content", &ArchiveScript::Content)
+        .Field("ArchiveList", &ArchiveScript::ArchiveList)
+        .Field("CloseBtn", &ArchiveScript::CloseBtn)
+        .Method("SelectAechive", &ArchiveScript::SelectAechive)
+        .Method("CloseArchiveDetail", &ArchiveScript::CloseArchiveDetail)
+        .Method("CloseArchivePopup", &ArchiveScript::CloseArchivePopup)
+        .Method("PlaySE", &ArchiveScript::PlaySE);
+    r.Register<ArchiveNameScript>("ArchiveNameScript")
+        .Method("PushArchiveName", &ArchiveNameScript::PushArchiveName)
+        .Method("InteractableBtn", &ArchiveNameScript::InteractableBtn)
+        .Method("NotDisplayNewIcon", &ArchiveNameScript::NotDisplayNewIcon)
+        .Method("PlaySE", &ArchiveNameScript::PlaySE);
+    r.Register<ArchiveDetailScript>("ArchiveDetailScript")
+        .Field("PageBtn", &ArchiveDetailScript::PageBtn)
+        .Field("PrevBtn", &ArchiveDetailScript::PrevBtn)
+        .Field("NextBtn", &ArchiveDetailScript::NextBtn)
+        .Method("SetText", &ArchiveDetailScript::SetText)
+        .Method("SetPageBtn", &ArchiveDetailScript::SetPageBtn)
+        .Method("PushPrev", &ArchiveDetailScript::PushPrev)
+        .Method("PushNext", &ArchiveDetailScript::PushNext)
+        .Method("PushCloseBtn", &ArchiveDetailScript::PushCloseBtn)
+        .Method("PlaySE", &ArchiveDetailScript::PlaySE);
+
+    r.Register<MapScript>("MapScript")
+        .Method("PushNextButton", &MapScript::PushNextButton)
+        .Method("PushPrevButton", &MapScript::PushPrevButton)
+        .Method("CloseMapPopup", &MapScript::CloseMapPopup)
+        .Method("MovePlace", &MapScript::MovePlace)
+        .Method("MoveScene", &MapScript::MoveScene)
+        .Method("PlaySE", &MapScript::PlaySE);
+    r.Register<MapFloorScript>("MapFloorScript").Method("PushFloorButton", &MapFloorScript::PushFloorButton);
+
+    r.Register<HintScript>("HintScript")
+        .Field("ListObject", &HintScript::ListObject)
+        .Field("ContentObject", &HintScript::ContentObject)
+        .Field("MagatamaPop", &HintScript::MagatamaPop)
+        .Field("MagatamaPopSelect", &HintScript::MagatamaPopSelect)
+        .Field("MagatamaPopShop", &HintScript::MagatamaPopShop)
+        .Field("ShopObject", &HintScript::ShopObject)
+        .Method("ClosePopup", &HintScript::ClosePopup)
+        .Method("DisplayContent", &HintScript::DisplayContent)
+        .Method("DisplayMagatamaPop", &HintScript::DisplayMagatamaPop)
+        .Method("PushPopup", &HintScript::PushPopup)
+        .Method("PushStoreBtn", &HintScript::PushStoreBtn)
+        .Method("CloseStore", &HintScript::CloseStore)
+        .Method("CloseDetail", &HintScript::CloseDetail)
+        .Method("Add", &HintScript::Add)
+        .Method("AddMagatama", &HintScript::AddMagatama)
+        .Method("StartPurchase", &HintScript::StartPurchase)
+        .Method("PlaySE", &HintScript::PlaySE)
+        .Method("PushAds", &HintScript::PushAds)
+        .Method("WatchVideoAddMagatama", &HintScript::WatchVideoAddMagatama);
+    r.Register<HintTitleScript>("HintTitleScript")
+        .Field("TitleObject", &HintTitleScript::TitleObject)
+        .Field("Magatamaobject", &HintTitleScript::Magatamaobject)
+        .Field("BackObject", &HintTitleScript::BackObject)
+        .Method("SetInfo", &HintTitleScript::SetInfo)
+        .Method("UpdateBack", &HintTitleScript::UpdateBack)
+        .Method("PushBtn", &HintTitleScript::PushBtn)
+        .Method("PlaySE", &HintTitleScript::PlaySE);
+    r.Register<MagatamaScript>("MagatamaScript").Field("Text_", &MagatamaScript::Text_);
+}
