@@ -133,10 +133,16 @@ const Texture* ResourceStore::GetTexture(std::string_view resourcePath) {
         if (!file) return tex;
         int w = 0, h = 0, comp = 0;
         std::error_code ec;
+        // A photograph-like picture may be a JPEG instead; stb reads both, and a PNG wins.
+        std::string extension = ".png";
+        if (!fs::exists(*file, ec)) {
+            auto jpeg = Resolve(key, ".jpg");
+            if (jpeg && fs::exists(*jpeg, ec)) file = jpeg, extension = ".jpg";
+        }
         if (fs::is_regular_file(*file, ec) && stbi_info(file->c_str(), &w, &h, &comp)) {
             tex = std::make_unique<Texture>(Texture{key, w, h, true});
         } else if (fs::exists(*file, ec)) {
-            log_.Error(key + ".png: not a readable PNG picture");
+            log_.Error(key + extension + ": not a readable " + (extension == ".png" ? "PNG" : "JPEG") + " picture");
         } else if (allowMissingPictures_) {
             tex = std::make_unique<Texture>(Texture{key, 0, 0, false});
         } else {

@@ -44,6 +44,14 @@ public:
     // The loaded picture, or null.
     const Texture* LoadedTexture() const { return loaded_; }
 
+    // The picture is equirectangular, twice as wide as high. A direction in the sphere's space maps to
+    // (u, v), parts of the picture's width and height from its top-left corner: u = 0.5 looks along +Z
+    // and u grows turning right (towards +X), wrapping at the back; v = 0 is straight up, 0.5 the
+    // horizon, 1 straight down. Seen from inside, the picture is therefore not mirrored.
+    static glm::vec2 TextureCoordinate(glm::vec3 direction);
+    // The unit direction that (u, v) shows.
+    static glm::vec3 Direction(glm::vec2 uv);
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

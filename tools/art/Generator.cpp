@@ -1,0 +1,346 @@
+#include "Generator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "Raster.h"
+#include "Render.h"
+#include "Room.h"
+#include "Skin.h"
+
+namespace art {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+json ReadJson(const fs::path& file, const std::string& name) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ArtError(name + ": cannot be read");
+    json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded()) throw ArtError(name + ": not valid JSON");
+    return doc;
+}
+
+// A table's rows, or none when the content has no such table.
+std::vector<json> Rows(const fs::path& content, const std::string& table) {
+    fs::path file = content / (table + ".json");
+    if (!fs::exists(file)) return {};
+    json doc = ReadJson(file, table + ".json");
+    if (!doc.is_object() || !doc.contains("list") || !doc["list"].is_array())
+        throw ArtError(table + ".json: a table is {\"list\": [rows]}");
+    return doc["list"].get<std::vector<json>>();
+}
+
+std::string Field(const json& row, const char* name) {
+    auto it = row.find(name);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+long Number(const json& row, const char* name) {
+    auto it = row.find(name);
+    return it != row.end() && it->is_number() ? it->get<long>() : 0;
+}
+
+// Every "sheet" + "sprite" pair that a component of a template or scene names.
+void SpritesInNodes(const json& node, const std::string& file, Needs& needs) {
+    if (node.is_object()) {
+        std::string sheet = Field(node, "sheet"), sprite = Field(node, "sprite");
+        if (!sheet.empty() && !sprite.empty() && node.contains("type")) needs.sprites[sheet].emplace(sprite, file);
+    }
+    if (node.is_object() || node.is_array())
+        for (const json& child : node) SpritesInNodes(child, file, needs);
+}
+
+}  // namespace
+
+std::string FallbackSheet(const std::string& sheet) {
+    if (sheet == "Background/Background") return "Background/Background2";
+    if (sheet == "img/item/item") return "img/item/item2";
+    if (sheet == "img/item/Archive") return "img/item/Archive2";
+    return "";
+}
+
+Needs CollectNeeds(const fs::path& content) {
+    Needs needs;
+    for (const char* table : {"SceneData", "MiniGameSceneData"})
+        for (const json& row : Rows(content, std::string("Xml/Data/") + table)) {
+            std::string tex = Field(row, "texture_name"), where = std::string(table) + " " + Field(row, "scene_key");
+            if (tex.empty()) continue;
+            if (Number(row, "camera_fov") != 0) needs.textures.emplace("Background/" + tex, where);
+            else needs.sprites["Background/Background"].emplace(tex, where);
+        }
+    for (const char* table : {"EventData", "MiniGameEventData"})
+        for (const json& row : Rows(content, std::string("Xml/Data/") + table)) {
+            std::string word = Field(row, "event_content"), c = Field(row, "content"), o = Field(row, "other");
+            std::string where = std::string(table) + " " + Field(row, "event_key") + " step " + std::to_string(Number(row, "no"));
+            if (word == "FULL_IMAGE" && !c.empty())
+                needs.sprites[o.empty() ? "Background/Background" : "Event/" + o].emplace(c, where);
+            if (word == "SET_SPRITE") {
+                auto comma = o.find(',');
+                if (comma != std::string::npos && comma + 1 < o.size())
+                    needs.sprites["Event/" + o.substr(0, comma)].emplace(o.substr(comma + 1), where);
+            }
+            if (word == "DISPLAY_ITEM" && !c.empty())
+                needs.sprites[c.rfind("archive", 0) == 0 ? "img/item/Archive" : "img/item/item"].emplace(c, where);
+        }
+    for (const json& row : Rows(content, "Xml/Data/ItemData")) {
+        std::string key = Field(row, "item_key");
+        if (key.empty()) continue;
+        needs.sprites["img/item/item"].emplace("icon_" + key, "ItemData " + key);
+        needs.sprites["img/item/item"].emplace(key, "ItemData " + key);
+    }
+    for (const json& row : Rows(content, "Xml/Data/ArchiveData")) {
+        std::string key = Field(row, "archive_key");
+        if (!key.empty()) needs.sprites["img/item/Archive"].emplace(key, "ArchiveData " + key);
+    }
+    if (!Rows(content, "Xml/Data/MiniGameSceneData").empty())
+        for (int n = 1; n <= 7; ++n) needs.sprites["Event/MiniGameAtlas2"].emplace("coffin_" + std::to_string(n), "the mini game's coffins");
+    for (const char* folder : {"Prefab", "Scenes"}) {
+        fs::path dir = content / folder;
+        if (!fs::is_directory(dir)) continue;
+        std::vector<fs::path> files;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& f : files) {
+            std::string name = fs::relative(f, content).generic_string();
+            SpritesInNodes(ReadJson(f, name), name, needs);
+        }
+    }
+    return needs;
+}
+
+namespace {
+
+// One picture to make: rendered or drawn, by bands of rows on any thread.
+struct Picture {
+    std::string sheet, name;  // sheet empty: a panorama texture
+    Image image;
+    std::function<void(Image&, int, int)> draw;  // rows [y0, y1)
+    std::unique_ptr<Renderer> renderer;
+    std::atomic<int> bandsLeft{0};
+};
+
+struct Described {
+    const Room* room;
+    const ViewSpec* view;
+};
+
+class Pool {
+public:
+    explicit Pool(int threads) : threads_(threads) {}
+    void Add(std::function<void()> task) { tasks_.push_back(std::move(task)); }
+    // Runs every task; the first exception is rethrown after all threads stop.
+    void Run() {
+        std::atomic<size_t> next{0};
+        std::exception_ptr error;
+        std::mutex m;
+        std::vector<std::thread> workers;
+        for (int i = 0; i < threads_; ++i)
+            workers.emplace_back([&] {
+                for (size_t k; (k = next++) < tasks_.size();) {
+                    try {
+                        tasks_[k]();
+                    } catch (...) {
+                        std::lock_guard lock(m);
+                        if (!error) error = std::current_exception();
+                        next = tasks_.size();
+                    }
+                }
+            });
+        for (auto& w : workers) w.join();
+        tasks_.clear();
+        if (error) std::rethrow_exception(error);
+    }
+
+private:
+    int threads_;
+    std::vector<std::function<void()>> tasks_;
+};
+
+constexpr int BAND = 32;
+
+}  // namespace
+
+Result Generate(const Options& opt) {
+    Result result;
+    std::mutex reportMutex;
+    auto report = [&](const std::string& line) {
+        std::lock_guard lock(reportMutex);
+        if (opt.report) opt.report(line);
+    };
+    auto warn = [&](const std::string& line) {
+        ++result.warnings;
+        report("warning: " + line);
+    };
+    fs::path out = opt.out.empty() ? opt.content : opt.out;
+    Needs needs = CollectNeeds(opt.content);
+
+    // Room descriptions, and which picture each view makes.
+    std::vector<std::unique_ptr<Room>> rooms;
+    std::map<std::string, Described> panoramas, flats;  // texture name; sheet + "/" + sprite
+    std::map<std::string, std::string> describedBy;
+    fs::path roomDir = opt.content / "Rooms";
+    if (fs::is_directory(roomDir)) {
+        std::vector<fs::path> files;
+        for (auto& e : fs::directory_iterator(roomDir))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& f : files) {
+            std::string name = "Rooms/" + f.filename().string();
+            rooms.push_back(std::make_unique<Room>(ParseRoom(ReadJson(f, name), name)));
+            for (const ViewSpec& v : rooms.back()->views) {
+                std::string key = v.texture.empty() ? v.sheet + "/" + v.sprite : v.texture;
+                auto& map = v.texture.empty() ? flats : panoramas;
+                if (!describedBy.emplace(key, name).second)
+                    throw ArtError(name + ": " + key + " is already shown by " + describedBy[key]);
+                map.emplace(key, Described{rooms.back().get(), &v});
+            }
+        }
+    }
+    // A described picture that nothing names yet is made too: an author may be about to use it.
+    for (auto& [tex, d] : panoramas) needs.textures.emplace("Background/" + tex, d.room->file);
+    for (auto& [key, d] : flats) needs.sprites[d.view->sheet].emplace(d.view->sprite, d.room->file);
+
+    // The scene rows that show each panorama: their turn aims the flashlight, their touch templates
+    // place the tap targets. The mini game reuses the story's pictures; its hidden scalpels must not
+    // be painted into them, so its templates count only for pictures the story does not show.
+    struct PanoramaRows {
+        double yaw = 0;
+        bool story = false;
+        std::vector<std::string> templates;
+    };
+    std::map<std::string, PanoramaRows> rowsOf;
+    for (auto [table, folder] : {std::pair{"SceneData", "Prefab/Touch/"}, {"MiniGameSceneData", "Prefab/MiniGame/Touch/"}})
+        for (const json& row : Rows(opt.content, std::string("Xml/Data/") + table)) {
+            if (Number(row, "camera_fov") == 0 || Field(row, "texture_name").empty()) continue;
+            bool story = std::string(table) == "SceneData";
+            PanoramaRows& r = rowsOf[Field(row, "texture_name")];
+            if (r.story && !story) continue;
+            if (story && !r.story) r = PanoramaRows{double(Number(row, "camera_rotate")), true, {}};
+            if (r.templates.empty() && !story) r.yaw = double(Number(row, "camera_rotate"));
+            std::string prefab = Field(row, "touch_prefab");
+            if (!prefab.empty() && std::find(r.templates.begin(), r.templates.end(), folder + prefab) == r.templates.end())
+                r.templates.push_back(folder + prefab);
+        }
+
+    std::vector<std::unique_ptr<Picture>> pictures;
+    std::vector<std::unique_ptr<Room>> defaults;
+    int height = opt.panoramaWidth / 2;
+    for (auto& [path, where] : needs.textures) {
+        std::string name = path.substr(std::string("Background/").size());
+        auto pic = std::make_unique<Picture>();
+        pic->name = name;
+        pic->image = Image(opt.panoramaWidth, height);
+        const Room* room;
+        Vec3 eye;
+        if (auto it = panoramas.find(name); it != panoramas.end()) {
+            room = it->second.room;
+            eye = it->second.view->position;
+        } else {
+            warn("no room description shows " + path + " (named by " + where + "); drawn as a bare room");
+            defaults.push_back(std::make_unique<Room>(DefaultRoom(name)));
+            room = defaults.back().get();
+        }
+        std::vector<Box> targets;
+        const PanoramaRows& rows = rowsOf[name];
+        for (const std::string& t : rows.templates) {
+            fs::path file = opt.content / (t + ".json");
+            if (!fs::exists(file)) {
+                warn(t + " (touch template of " + path + ") does not exist; no tap targets drawn from it");
+                continue;
+            }
+            for (Box& b : ReadTouchTargets(ReadJson(file, t + ".json"), t + ".json")) targets.push_back(b);
+        }
+        Vec3 look = EulerDegrees({8, rows.yaw, 0}) * Vec3{0, 0, 1};
+        pic->renderer = std::make_unique<Renderer>(*room, targets, eye, look, Seed(name.c_str()));
+        Renderer* r = pic->renderer.get();
+        pic->draw = [r](Image& img, int y0, int y1) { r->Panorama(img, y0, y1); };
+        pictures.push_back(std::move(pic));
+    }
+    for (auto& [sheet, sprites] : needs.sprites)
+        for (auto& [sprite, where] : sprites) {
+            auto pic = std::make_unique<Picture>();
+            pic->sheet = sheet;
+            pic->name = sprite;
+            if (auto it = flats.find(sheet + "/" + sprite); it != flats.end()) {
+                const ViewSpec* v = it->second.view;
+                pic->image = Image(v->width, v->height);
+                Vec3 look = EulerDegrees({v->pitch, v->yaw, 0}) * Vec3{0, 0, 1};
+                pic->renderer = std::make_unique<Renderer>(*it->second.room, std::vector<Box>{}, v->position, look,
+                                                           Seed((sheet + sprite).c_str()));
+                Renderer* r = pic->renderer.get();
+                pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
+            } else {
+                SkinPicture skin = DrawSkin(sheet, sprite);
+                if (skin.warning) warn(sheet + " \"" + sprite + "\" (named by " + where + "): " + skin.note);
+                pic->image = std::move(skin.image);
+                pic->draw = [](Image&, int, int) {};
+            }
+            pictures.push_back(std::move(pic));
+        }
+
+    int threads = opt.jobs > 0 ? opt.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    Pool pool(threads);
+    std::atomic<int> written{0};
+    int total = int(needs.textures.size() + needs.sprites.size());
+    auto wrote = [&](const std::string& file, const Image& img) {
+        report("[" + std::to_string(++written) + "/" + std::to_string(total) + "] " + file + " (" +
+               std::to_string(img.Width()) + " x " + std::to_string(img.Height()) + ")");
+    };
+    for (auto& pic : pictures) {
+        Picture* p = pic.get();
+        int bands = (p->image.Height() + BAND - 1) / BAND;
+        p->bandsLeft = bands;
+        for (int b = 0; b < bands; ++b)
+            pool.Add([p, b, &out, &wrote] {
+                p->draw(p->image, b * BAND, std::min(p->image.Height(), (b + 1) * BAND));
+                // The last band of a panorama writes it; sheets are put together once all is drawn.
+                if (--p->bandsLeft == 0 && p->sheet.empty()) {
+                    std::string file = "Background/" + p->name + ".jpg";
+                    WriteJpeg(p->image, out / file, 85);
+                    wrote(file, p->image);
+                    p->image = Image();
+                }
+            });
+    }
+    pool.Run();
+
+    for (auto& [sheet, sprites] : needs.sprites) {
+        std::vector<const Picture*> parts;
+        for (auto& pic : pictures)
+            if (pic->sheet == sheet) parts.push_back(pic.get());
+        pool.Add([sheet, parts, &out, &wrote] {
+            SheetImage packed = Pack(parts.size(), [&](size_t i) -> const Image& { return parts[i]->image; });
+            bool photo = !SheetHasAlpha(sheet);
+            fs::path file = out / sheet;
+            std::string image = file.filename().string() + (photo ? ".jpg" : ".png");
+            json doc = {{"image", image}, {"sprites", json::object()}};
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const SpriteRect& r = packed.rects[i];
+                doc["sprites"][parts[i]->name] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+            }
+            // Only one picture per sheet: an older one of the other kind would shadow or confuse it.
+            std::error_code ec;
+            fs::remove(file.parent_path() / (file.filename().string() + (photo ? ".png" : ".jpg")), ec);
+            if (photo) WriteJpeg(packed.image, file.parent_path() / image, 88);
+            else WritePng(packed.image, file.parent_path() / image);
+            WriteText(doc.dump(1) + "\n", file.parent_path() / (file.filename().string() + ".json"));
+            wrote(sheet + ".json + " + image, packed.image);
+        });
+    }
+    pool.Run();
+    result.files = written;
+    return result;
+}
+
+}  // namespace art

@@ -1,0 +1,280 @@
+#include "Skin.h"
+
+#include "ArtMath.h"
+
+namespace art {
+
+namespace {
+
+const Rgba PANEL{0.04, 0.045, 0.05, 0.72};
+const Rgba BORDER{0.55, 0.52, 0.46, 0.85};
+const Rgba TEXT{0.92, 0.9, 0.84, 1};
+const Rgba ACCENT{0.62, 0.09, 0.07, 1};
+const Rgba GOLD{0.86, 0.66, 0.24, 1};
+const Rgba OUTLINE{0.02, 0.02, 0.02, 1};
+
+bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        else if (c == '_') c = ' ';
+    return s;
+}
+
+// The readable part of a key: "item_key_mortuary" → "KEY MORTUARY".
+std::string LabelOf(const std::string& key) {
+    std::string s = key;
+    for (const char* prefix : {"icon_", "item_", "archive_", "btn_"})
+        if (s.rfind(prefix, 0) == 0) s = s.substr(std::string(prefix).size());
+    return Upper(s);
+}
+
+// A worn dark panel with a thin border; the wear is a little noise along the border.
+void Panel(Image& img, int x, int y, int w, int h, uint32_t seed, const Rgba& border = BORDER) {
+    img.FillRoundRect(x, y, w, h, 10, PANEL);
+    for (int i = 0; i < w; ++i)
+        for (int t = 0; t < 2; ++t) {
+            double wear = Noise(i * 0.08, t, seed);
+            Rgba b = border;
+            b.a *= 0.45 + 0.55 * wear;
+            img.Blend(x + i, y + 3 + t, b);
+            img.Blend(x + i, y + h - 4 - t, b);
+        }
+    for (int j = 3; j < h - 3; ++j)
+        for (int t = 0; t < 2; ++t) {
+            Rgba b = border;
+            b.a *= 0.45 + 0.55 * Noise(j * 0.08, t + 7, seed);
+            img.Blend(x + 3 + t, y + j, b);
+            img.Blend(x + w - 4 - t, y + j, b);
+        }
+}
+
+// Lit from the upper left: lighter towards the top left of the shape's box.
+Rgba Lit(const Rgba& c, double fx, double fy) {
+    double k = 1.25 - 0.5 * (fx + fy) * 0.5;
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+// One silhouette per kind of item, in a square of side s at (x, y): a mask test per pixel, then an
+// outline where the mask meets its outside.
+void ItemShape(Image& img, int x0, int y0, int s, const std::string& key) {
+    auto inside = [&](double fx, double fy, Rgba& colour) -> bool {
+        if (Has(key, "flashlight")) {
+            colour = {0.35, 0.36, 0.38, 1};
+            bool body = fx > 0.2 && fx < 0.72 && fy > 0.4 && fy < 0.6;
+            bool head = fx >= 0.72 && fx < 0.88 && fy > 0.3 + (0.88 - fx) * 0.3 && fy < 0.7 - (0.88 - fx) * 0.3;
+            if (head && Has(key, "_on")) colour = {0.95, 0.88, 0.55, 1};
+            return body || head;
+        }
+        if (Has(key, "battery")) {
+            colour = {0.25, 0.45, 0.3, 1};
+            if (fy < 0.3 && fy > 0.22 && fx > 0.42 && fx < 0.58) return colour = {0.7, 0.68, 0.6, 1}, true;
+            return fx > 0.32 && fx < 0.68 && fy >= 0.3 && fy < 0.8;
+        }
+        if (Has(key, "key")) {
+            colour = {0.62, 0.5, 0.26, 1};
+            double dx = fx - 0.3, dy = fy - 0.5, r2 = dx * dx + dy * dy;
+            if (r2 < 0.15 * 0.15 && r2 > 0.07 * 0.07) return true;
+            if (fx > 0.43 && fx < 0.85 && fy > 0.46 && fy < 0.54) return true;
+            return (fx > 0.7 && fx < 0.75 && fy >= 0.54 && fy < 0.64) || (fx > 0.78 && fx < 0.83 && fy >= 0.54 && fy < 0.62);
+        }
+        if (Has(key, "scalpel")) {
+            colour = {0.78, 0.8, 0.82, 1};
+            double along = (fx + fy) * 0.5, across = fx - fy;
+            return along > 0.25 && along < 0.8 && across > -0.04 - (along > 0.6 ? (along - 0.6) * 0.3 : 0) && across < 0.04;
+        }
+        // Paper, notes and anything else: a sheet with a folded corner.
+        colour = {0.78, 0.74, 0.62, 1};
+        if (fx > 0.62 && fy < 0.32 && fx - 0.62 > fy - 0.14) return false;
+        return fx > 0.26 && fx < 0.76 && fy > 0.14 && fy < 0.86;
+    };
+    std::vector<uint8_t> mask(size_t(s) * size_t(s));
+    std::vector<Rgba> colours(size_t(s) * size_t(s));
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            Rgba c;
+            mask[size_t(y * s + x)] = inside((x + 0.5) / s, (y + 0.5) / s, c);
+            colours[size_t(y * s + x)] = c;
+        }
+    int outline = s >= 200 ? 3 : 2;
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            if (mask[size_t(y * s + x)]) {
+                img.Blend(x0 + x, y0 + y, Lit(colours[size_t(y * s + x)], double(x) / s, double(y) / s));
+                continue;
+            }
+            bool near = false;
+            for (int dy = -outline; dy <= outline && !near; ++dy)
+                for (int dx = -outline; dx <= outline && !near; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    near = xx >= 0 && yy >= 0 && xx < s && yy < s && mask[size_t(yy * s + xx)];
+                }
+            if (near) img.Blend(x0 + x, y0 + y, OUTLINE);
+        }
+}
+
+// Aged paper: off-white to yellow, foxing spots and a fold, with lines of writing.
+Image Paper(int w, int h, uint32_t seed, bool photo, const std::string& title) {
+    Image img(w, h, {0.8, 0.76, 0.64, 1});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double n = Fbm(x * 0.01, y * 0.01, seed), fox = Noise(x * 0.05, y * 0.05, seed + 3);
+            double k = 0.82 + 0.25 * n - (fox > 0.82 ? 0.25 : 0) - (x > w / 2 - 2 && x < w / 2 + 1 ? 0.08 : 0);
+            img.At(x, y) = {0.82 * k, 0.77 * k, 0.6 * k, 1};
+        }
+    int m = w / 12;
+    if (photo) {
+        // A faded photograph: a white border around a dim picture of a corridor.
+        img.FillRect(m, m, w - 2 * m, h - 2 * m - 80, {0.9, 0.88, 0.82, 1});
+        int pw = w - 2 * m - 40, ph = h - 2 * m - 120;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x) {
+                double fx = double(x) / pw - 0.5, fy = double(y) / ph - 0.45;
+                double corridor = Smooth(0.35, 0.05, (fx < 0 ? -fx : fx) + (fy < 0 ? -fy : fy) * 0.4);
+                double v = 0.18 + 0.35 * corridor + 0.12 * Fbm(x * 0.02, y * 0.02, seed + 9);
+                img.At(m + 20 + x, m + 20 + y) = {v * 1.05, v, v * 0.85, 1};
+            }
+    } else {
+        for (int line = 0; line * 34 + m * 2 + 60 < h - m; ++line) {
+            int y = m * 2 + 60 + line * 34;
+            int len = w - 2 * m - int(Unit(Hash(line, 1, seed)) * w * 0.3);
+            for (int x = m; x < m + len; ++x) {
+                double wobble = Noise(x * 0.15, line, seed + 5) * 6 - 3;
+                if (Noise(x * 0.3, line + 50, seed) > 0.35) img.Blend(x, y + int(wobble), {0.2, 0.16, 0.14, 0.8});
+            }
+        }
+    }
+    DrawLabel(img, Upper(title), m, m / 2, w - 2 * m, 60, 4, {0.25, 0.18, 0.14, 1});
+    return img;
+}
+
+// A stand-in picture: a dark card with the sprite's name, so a missing description shows in play.
+Image Card(int w, int h, const std::string& name, uint32_t seed) {
+    Image img(w, h, {0.07, 0.075, 0.08, 1});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double v = 0.06 + 0.05 * Fbm(x * 0.01, y * 0.01, seed);
+            img.At(x, y) = {v, v * 1.05, v * 1.1, 1};
+        }
+    img.StrokeRect(6, 6, w - 12, h - 12, 2, BORDER);
+    DrawLabel(img, Upper(name), 12, h / 2 - 40, w - 24, 80, 5, TEXT);
+    return img;
+}
+
+Image Button(int w, int h, const std::string& label, uint32_t seed, const Rgba& border = BORDER) {
+    Image img(w, h);
+    Panel(img, 0, 0, w, h, seed, border);
+    if (!label.empty()) DrawLabel(img, label, 8, 0, w - 16, h, 4, TEXT);
+    return img;
+}
+
+Image Magatama(int s) {
+    Image img(s, s);
+    // A comma-shaped jewel: a round head and a tail curling round it.
+    double r = s * 0.26;
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            double fx = (x + 0.5) / s, fy = (y + 0.5) / s;
+            double hx = fx - 0.42, hy = fy - 0.4;
+            bool head = hx * hx + hy * hy < 0.26 * 0.26;
+            double tx = fx - 0.5, ty = fy - 0.55;
+            bool tail = tx * tx + ty * ty < 0.36 * 0.36 && tx * tx + ty * ty > 0.16 * 0.16 && fx > 0.5 && fy > 0.35;
+            bool hole = (hx + 0.02) * (hx + 0.02) + hy * hy < 0.07 * 0.07;
+            if ((head || tail) && !hole) img.At(x, y) = Lit(GOLD, fx, fy);
+        }
+    (void)r;
+    return img;
+}
+
+}  // namespace
+
+bool SheetHasAlpha(const std::string& sheet) {
+    return sheet.rfind("img/ui", 0) == 0 || sheet.rfind("img/item/item", 0) == 0;
+}
+
+SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite) {
+    uint32_t seed = Seed((sheet + "/" + sprite).c_str());
+    SkinPicture out;
+    if (sheet.rfind("img/item/item", 0) == 0) {
+        bool icon = sprite.rfind("icon_", 0) == 0;
+        int s = icon ? 128 : 400;
+        out.image = Image(s, s);
+        if (!icon) Panel(out.image, 0, 0, s, s, seed);
+        ItemShape(out.image, s / 10, s / 20, s * 8 / 10, icon ? sprite.substr(5) : sprite);
+        int labelH = icon ? 22 : 60;
+        out.image.FillRect(4, s - labelH - 2, s - 8, labelH, {0, 0, 0, 0.55});
+        DrawLabel(out.image, LabelOf(sprite), 6, s - labelH - 2, s - 12, labelH, icon ? 2 : 4, TEXT);
+        return out;
+    }
+    if (sheet.rfind("img/item/Archive", 0) == 0) {
+        out.image = Paper(600, 800, seed, Has(sprite, "plan") || Has(sprite, "photo") || Has(sprite, "picture"), LabelOf(sprite));
+        return out;
+    }
+    if (sheet == "img/ui") {
+        struct Style {
+            const char* name;
+            int w, h;
+            const char* label;
+        };
+        static const Style STYLES[] = {
+            {"btn_item", 120, 120, "ITEM"},     {"btn_archive", 120, 120, "FILE"}, {"btn_map", 120, 120, "MAP"},
+            {"btn_hint", 120, 120, "HINT"},     {"btn_config", 120, 120, "MENU"},  {"btn_close", 96, 96, "X"},
+            {"btn_back", 200, 96, "BACK"},      {"btn_ok", 200, 96, "OK"},         {"button", 300, 96, ""},
+            {"list_entry", 600, 100, ""},       {"item_slot", 140, 140, ""},       {"message_box", 700, 220, ""},
+        };
+        for (const Style& st : STYLES)
+            if (sprite == st.name) {
+                out.image = Button(st.w, st.h, st.label, seed);
+                return out;
+            }
+        if (sprite == "bar") {
+            out.image = Image(750, 120);
+            Panel(out.image, 0, 0, 750, 120, seed);
+        } else if (sprite == "popup_frame") {
+            out.image = Image(680, 1000);
+            Panel(out.image, 0, 0, 680, 1000, seed);
+        } else if (sprite == "list_entry_new") {
+            out.image = Button(600, 100, "", seed, ACCENT);
+            out.image.FillRoundRect(500, 30, 84, 40, 8, ACCENT);
+            DrawLabel(out.image, "NEW", 500, 30, 84, 40, 3, TEXT);
+        } else if (sprite == "magatama") {
+            out.image = Magatama(96);
+        } else {
+            out.image = Button(240, 96, LabelOf(sprite), seed);
+            out.warning = true;
+            out.note = "not a sprite of the skin; drawn as a labelled panel";
+        }
+        return out;
+    }
+    if (sheet == "Event/MiniGameAtlas2" && sprite.rfind("coffin_", 0) == 0) {
+        out.image = Card(750, 1334, "COFFIN " + sprite.substr(7), seed);
+        return out;
+    }
+    bool full = sheet.rfind("Background/", 0) == 0;
+    out.image = full ? Card(750, 1334, sprite, seed) : Card(256, 256, sprite, seed);
+    out.warning = true;
+    out.note = "no room description shows it; drawn as a labelled card";
+    return out;
+}
+
+SheetImage Pack(size_t count, const std::function<const Image&(size_t)>& part) {
+    constexpr int GAP = 2;
+    int limit = 2048;
+    for (size_t i = 0; i < count; ++i) limit = std::max(limit, part(i).Width());
+    SheetImage out;
+    int x = 0, y = 0, shelf = 0, width = 1;
+    for (size_t i = 0; i < count; ++i) {
+        const Image& p = part(i);
+        if (x > 0 && x + p.Width() > limit) x = 0, y += shelf + GAP, shelf = 0;
+        out.rects.push_back({x, y, p.Width(), p.Height()});
+        width = std::max(width, x + p.Width());
+        shelf = std::max(shelf, p.Height());
+        x += p.Width() + GAP;
+    }
+    out.image = Image(width, std::max(1, y + shelf));
+    for (size_t i = 0; i < count; ++i) out.image.Paste(part(i), out.rects[i].x, out.rects[i].y);
+    return out;
+}
+
+}  // namespace art

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Raster.h"
+
+namespace art {
+
+// Pictures drawn in two dimensions: item icons, documents, the UI skin, and labelled cards for
+// pictures no room description shows.
+struct SkinPicture {
+    Image image;
+    bool warning = false;  // drawn as a stand-in: the content names something nobody described
+    std::string note;
+};
+SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite);
+
+// Sheets of photograph-like pictures go out as JPEG; the others keep transparency (PNG).
+bool SheetHasAlpha(const std::string& sheet);
+
+struct SpriteRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct SheetImage {
+    Image image;
+    std::vector<SpriteRect> rects;
+};
+// Shelf packing in the given order, two pixels apart, so neighbours never bleed into each other.
+SheetImage Pack(size_t count, const std::function<const Image&(size_t)>& part);
+
+}  // namespace art
