@@ -28,7 +28,8 @@ bool IsPopupOpen(platform::Engine& engine) {
 }
 
 // A template placed at the world origin as a scene root, renamed; null when it does not load.
-platform::SceneObject* SpawnAtOrigin(platform::Engine& engine, std::string_view path, std::string_view name = {}) {
+platform::SceneObject* SpawnAtOrigin(platform::Engine& engine, std::string_view path,
+                                     std::string_view name = {}) {
     platform::SceneObject* object = engine.Instantiate(path, nullptr, false, name).Get();
     if (object) {
         object->GetTransform().SetWorldPosition(glm::vec3(0.0f));
@@ -108,7 +109,8 @@ void EventController::SetScnene() {
         SetEvent(row->event_key, false);
         StartEvent();
     }
-    if (place == "Lobby" && !gd->GetEventFlg("FLG_GET_STAFFROOM_KEY")) Invoke([this] { DisplayTutorila1(); }, 1.0);
+    if (place == "Lobby" && !gd->GetEventFlg("FLG_GET_STAFFROOM_KEY"))
+        Invoke([this] { DisplayTutorila1(); }, 1.0);
 }
 
 void EventController::ChangeSceneOnly(const std::string& context) {

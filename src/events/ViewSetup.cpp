@@ -15,8 +15,8 @@ platform::Image* FullImagePicture(platform::Engine& engine) {
 }
 
 // The store names the file it could not read; this line names the view that wanted it.
-void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& row, platform::SceneObject* parent,
-                              int siblingIndex) {
+void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& row,
+                              platform::SceneObject* parent, int siblingIndex) {
     if (row.touch_prefab.empty()) return;
     std::string path = std::string(ViewSetup::TOUCH_PREFAB_PATH) + row.touch_prefab;
     if (!parent) {
@@ -35,7 +35,8 @@ void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
     platform::Log& log = engine.GetLog();
     log.Info("**** 3D *****");
     if (platform::SceneObject* cam = engine.Find("CameraObject/Main Camera"))
-        if (auto* camera = cam->GetComponent<platform::Camera>()) camera->fieldOfView = static_cast<float>(row.camera_fov);
+        if (auto* camera = cam->GetComponent<platform::Camera>())
+            camera->fieldOfView = static_cast<float>(row.camera_fov);
     if (platform::SceneObject* rig = engine.Find("CameraObject"))
         rig->GetTransform().SetLocalEulerAngles({0.0f, static_cast<float>(row.camera_rotate), 0.0f});
     std::string texture = std::string(ViewSetup::BACKGROUND_PATH) + row.texture_name;
@@ -61,14 +62,14 @@ void SetFlat(platform::Engine& engine, const SceneData::Param& row) {
     if (!picture) {
         log.Error(row.scene_key + ": no \"FullImgCanvas/Image\" for the flat picture " + row.texture_name);
     } else {
-        const platform::SpriteSheet* sheet =
-            engine.Resources().FindSpriteSheet({ViewSetup::FLAT_ATLAS, ViewSetup::FLAT_ATLAS_2}, row.texture_name);
+        const platform::SpriteSheet* sheet = engine.Resources().FindSpriteSheet(
+            {ViewSetup::FLAT_ATLAS, ViewSetup::FLAT_ATLAS_2}, row.texture_name);
         if (sheet) {
             picture->SetSprite(*sheet, row.texture_name);
         } else {
             picture->ClearSprite();
-            log.Error(row.scene_key + ": sprite \"" + row.texture_name + "\" is in neither " + ViewSetup::FLAT_ATLAS +
-                      " nor " + ViewSetup::FLAT_ATLAS_2);
+            log.Error(row.scene_key + ": sprite \"" + row.texture_name + "\" is in neither " +
+                      ViewSetup::FLAT_ATLAS + " nor " + ViewSetup::FLAT_ATLAS_2);
         }
         picture->SetEnabled(true);
     }

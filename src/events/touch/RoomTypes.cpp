@@ -35,10 +35,13 @@ void RegisterRoomTypes(platform::Registry& registry) {
         .Field("touch_count", &EventPrefabScript::touch_count)
         .Method("EndEventInDestoryPrefabFlgCheck", &EventPrefabScript::EndEventInDestoryPrefabFlgCheck)
         .Method("EndEventInDestoryPrefabItemCheck", &EventPrefabScript::EndEventInDestoryPrefabItemCheck)
-        .Method("EndEventInDestoryPrefabArchiveCheck", &EventPrefabScript::EndEventInDestoryPrefabArchiveCheck)
-        .Method("EndEventInDestoryPrefabAndNextEvent", &EventPrefabScript::EndEventInDestoryPrefabAndNextEvent)
+        .Method("EndEventInDestoryPrefabArchiveCheck",
+                &EventPrefabScript::EndEventInDestoryPrefabArchiveCheck)
+        .Method("EndEventInDestoryPrefabAndNextEvent",
+                &EventPrefabScript::EndEventInDestoryPrefabAndNextEvent)
         .Method("EndEventInDestoryPrefabOnly", &EventPrefabScript::EndEventInDestoryPrefabOnly)
-        .Method("EndEventInDestoryPrefabAndDisplayBackBtn", &EventPrefabScript::EndEventInDestoryPrefabAndDisplayBackBtn)
+        .Method("EndEventInDestoryPrefabAndDisplayBackBtn",
+                &EventPrefabScript::EndEventInDestoryPrefabAndDisplayBackBtn)
         .Method("EndEventNextEvent", &EventPrefabScript::EndEventNextEvent)
         .Method("EndEventInDestoryAndEventJump", &EventPrefabScript::EndEventInDestoryAndEventJump)
         .Method("EndEventAndEventJump", &EventPrefabScript::EndEventAndEventJump)
@@ -56,7 +59,8 @@ void RegisterRoomTypes(platform::Registry& registry) {
 
     registry.Register<EventNextScript>("EventNextScript");
     registry.Register<UnDisplayMessage>("UnDisplayMessage");
-    registry.Register<MessageScript>("MessageScript").Method("NotActiveMessage", &MessageScript::NotActiveMessage);
+    registry.Register<MessageScript>("MessageScript")
+        .Method("NotActiveMessage", &MessageScript::NotActiveMessage);
     registry.Register<DestoryObject>("DestoryObject")
         .Field("time", &DestoryObject::time)
         .Method("Destory", &DestoryObject::Destory);

@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* GRAPHIC_CAST_CHILD = "GraphicCast";
 
-bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 platform::GraphicCast* GraphicCastChild(const platform::SceneObject& object) {
     platform::SceneObject* child = object.FindChild(GRAPHIC_CAST_CHILD);
@@ -48,12 +50,15 @@ void EventView::OnEnable() {
     if (canTouchSec != 0) Invoke([this] { NotTouchSet(); }, canTouchSec);
 }
 
-void EventView::OnDestroy() { DetachTap(); }
+void EventView::OnDestroy() {
+    DetachTap();
+}
 
 void EventView::AttachTap() {
     if (tapHandler_ >= 0 || tapRetired_) return;
     if (auto* tap = GetComponent<platform::TapGesture>())
-        tapHandler_ = tap->AddTapHandler([this](const platform::PointerEvent&) { TouchEvent(); }, GetHandle());
+        tapHandler_ =
+            tap->AddTapHandler([this](const platform::PointerEvent&) { TouchEvent(); }, GetHandle());
 }
 
 void EventView::DetachTap() {
@@ -71,15 +76,20 @@ EventView::HitPart EventView::FindHitPart() const {
 
 void EventView::SetHitEnabled(bool enabled) {
     switch (FindHitPart()) {
-        case HitPart::Collider: GetComponent<platform::BoxCollider>()->SetEnabled(enabled); break;
-        case HitPart::GraphicCast: GraphicCastChild(Object())->SetEnabled(enabled); break;
+        case HitPart::Collider:
+            GetComponent<platform::BoxCollider>()->SetEnabled(enabled);
+            break;
+        case HitPart::GraphicCast:
+            GraphicCastChild(Object())->SetEnabled(enabled);
+            break;
         case HitPart::Button: {
             auto* button = GetComponent<platform::Button>();
             button->SetInteractable(enabled);
             button->SetEnabled(enabled);
             break;
         }
-        case HitPart::None: break;
+        case HitPart::None:
+            break;
     }
 }
 
@@ -257,7 +267,9 @@ void EventPrefabScript::Resume() {
     if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) sequencer->SetEventNo();
 }
 
-void EventPrefabScript::DestroySelf() { GetEngine().Destroy(Object()); }
+void EventPrefabScript::DestroySelf() {
+    GetEngine().Destroy(Object());
+}
 
 void EventPrefabScript::Jump(const std::string& event_key) {
     if (event_key.empty()) return;
@@ -308,7 +320,9 @@ void EventPrefabScript::EndEventInDestoryPrefabAndNextEvent() {
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventInDestoryPrefabOnly() { DestroySelf(); }
+void EventPrefabScript::EndEventInDestoryPrefabOnly() {
+    DestroySelf();
+}
 
 void EventPrefabScript::EndEventInDestoryPrefabAndDisplayBackBtn() {
     if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) sequencer->DisplayBackBtn();
@@ -331,7 +345,9 @@ void EventPrefabScript::EndEventInDestoryAndEventJump(const std::string& event_k
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventAndEventJump(const std::string& event_key) { Jump(event_key); }
+void EventPrefabScript::EndEventAndEventJump(const std::string& event_key) {
+    Jump(event_key);
+}
 
 void EventPrefabScript::MultiTapAndEventJump(const std::string& event_key) {
     ++touch_count;
@@ -371,7 +387,8 @@ void EventPrefabScript::ChengeImage(const std::string& texture_name) {
 
 void EventPrefabScript::ShakeCamera(float sec) {
     platform::Engine& engine = GetEngine();
-    if (platform::SceneObject* canvas = engine.Find("FullImgCanvas")) engine.BroadcastMessage(*canvas, "Shake");
+    if (platform::SceneObject* canvas = engine.Find("FullImgCanvas"))
+        engine.BroadcastMessage(*canvas, "Shake");
     if (platform::SceneObject* camera = engine.Find("CameraObject/Main Camera"))
         platform::Tween::ShakePosition(*camera,
                                        platform::TweenArgs().Set("x", 1.5).Set("y", 1.5).Set("time", sec));
@@ -413,16 +430,20 @@ void DestoryObject::Start() {
     if (time != 0) Invoke([this] { Destory(); }, time);
 }
 
-void DestoryObject::Destory() { GetEngine().Destroy(Object()); }
+void DestoryObject::Destory() {
+    GetEngine().Destroy(Object());
+}
 
 void IsRendered::OnWillRenderObject(platform::Camera& camera) {
     if (camera.Tag() == "Red") isSolve = true;
 }
 
-void IsRendered::OnBecameInvisible() { isSolve = false; }
+void IsRendered::OnBecameInvisible() {
+    isSolve = false;
+}
 
-bool SetAtlasSprite::SetSprite(platform::SceneObject* obj, const std::string& atlasName, const std::string& spriteName,
-                               bool isNativeSize) {
+bool SetAtlasSprite::SetSprite(platform::SceneObject* obj, const std::string& atlasName,
+                               const std::string& spriteName, bool isNativeSize) {
     if (!obj) return false;
     platform::Engine& engine = obj->GetEngine();
     const platform::SpriteSheet* sheet = engine.Resources().GetSpriteSheet(atlasName);

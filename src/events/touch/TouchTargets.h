@@ -145,6 +145,6 @@ class SetAtlasSprite {
 public:
     // Puts the sprite of a sheet on the object's image (sized to the sprite when asked). False only when
     // the sheet cannot be loaded or the object has no image; a sheet without the sprite empties the image.
-    static bool SetSprite(platform::SceneObject* obj, const std::string& atlasName, const std::string& spriteName,
-                          bool isNativeSize);
+    static bool SetSprite(platform::SceneObject* obj, const std::string& atlasName,
+                          const std::string& spriteName, bool isNativeSize);
 };

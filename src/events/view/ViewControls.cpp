@@ -33,7 +33,8 @@ void RotateCameraScript::OnEnable() {
 
 void RotateCameraScript::OnDisable() {
     if (dragListener_ < 0) return;
-    if (auto* input = GetEngine().GetModule<platform::InputModule>()) input->RemoveDragListener(dragListener_);
+    if (auto* input = GetEngine().GetModule<platform::InputModule>())
+        input->RemoveDragListener(dragListener_);
     dragListener_ = -1;
 }
 
@@ -111,7 +112,8 @@ void TouchEffect::Start() {
         GetLog().Error(Object().Path() + ": TouchEffect: no TapGesture on the object");
         return;
     }
-    tapHandler_ = tap->AddTapHandler([this](const platform::PointerEvent& e) { Sparkle(e.position); }, GetHandle());
+    tapHandler_ =
+        tap->AddTapHandler([this](const platform::PointerEvent& e) { Sparkle(e.position); }, GetHandle());
 }
 
 void TouchEffect::OnDestroy() {

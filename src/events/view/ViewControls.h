@@ -15,7 +15,7 @@
 // On the camera rig of a panorama view: a horizontal drag sets a turning speed that coasts to a stop.
 class RotateCameraScript : public platform::Component, public platform::Inspectable {
 public:
-    float orbitSpeedY = 0.0f;          // degrees per frame
+    float orbitSpeedY = 0.0f;         // degrees per frame
     float rotYSpeedModifier = 0.25f;  // drag points to degrees per frame
 
     void OnEnable() override;
