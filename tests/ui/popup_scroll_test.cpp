@@ -16,7 +16,7 @@ using namespace platform;
 namespace {
 
 // A pane of 200 x 300 centred at (375, 667) holding a list of six 100-high rows (only three fit).
-class ScrollFixture : public ::testing::Test {
+class PopupScroll : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = std::make_unique<Engine>(EngineOptions{.contentRoot = dir.Path()});
@@ -69,7 +69,7 @@ protected:
     ScrollRect* scroll = nullptr;
 };
 
-TEST_F(ScrollFixture, MaskClipsDescendantsForHitsAndDrawing) {
+TEST_F(PopupScroll, MaskClipsDescendantsForHitsAndDrawing) {
     // Row 4 lies below the pane (its centre at y = 367): clipped, the tap goes to what is behind.
     EXPECT_EQ(HitAt({375, 667}), "Row1");
     EXPECT_EQ(HitAt({375, 367}), "Back");
@@ -99,7 +99,7 @@ TEST_F(ScrollFixture, MaskClipsDescendantsForHitsAndDrawing) {
     EXPECT_EQ(HitAt({375, 367}), "Row4");
 }
 
-TEST_F(ScrollFixture, DragScrollsWithinTheContentsExtent) {
+TEST_F(PopupScroll, DragScrollsWithinTheContentsExtent) {
     engine->Step(1.0 / 60);
     // Dragging down at the top end: nothing above to show.
     Drag({375, 700}, {375, 600});
@@ -116,7 +116,7 @@ TEST_F(ScrollFixture, DragScrollsWithinTheContentsExtent) {
     EXPECT_FLOAT_EQ(list->GetTransform().localPosition.x, 0);
 }
 
-TEST_F(ScrollFixture, DragOutsideTheListOrOverItDoesNotScroll) {
+TEST_F(PopupScroll, DragOutsideTheListOrOverItDoesNotScroll) {
     engine->Step(1.0 / 60);
     // A drag that begins beside the pane.
     Drag({100, 700}, {100, 900});
