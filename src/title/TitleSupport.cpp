@@ -1,7 +1,7 @@
 #include "title/TitleSupport.h"
 
 #include "platform/Engine.h"
-#include "platform/host/HostBridge.h"
+#include "online/OpenAD.h"
 #include "sound/SoundController.h"
 
 namespace title_support {
@@ -16,7 +16,7 @@ void PlayButtonSE(platform::Engine& engine, const std::string& se_name) {
     if (SoundController* sound = Sound(engine, "effect " + se_name + " not played")) sound->PlaySEWithVolume(se_name, 1);
 }
 
-void OpenPlayScene(platform::Engine& engine) { platform::CallHostMethod(engine, "OpenPlayScene"); }
+void OpenPlayScene(platform::Engine& engine) { OpenAD::YSAD(engine, "OpenPlayScene", false); }
 
 platform::SceneObject* OpenUnder(platform::Engine& engine, const std::string& path, const std::string& parentName,
                                  const std::string& name) {
