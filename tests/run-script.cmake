@@ -1,16 +1,29 @@
 # Runs one headless script in a fresh data directory and checks the exit status and, when given, that
-# each line of EXPECTED_OUTPUT appears whole in standard output, in order.
+# each line of EXPECTED_OUTPUT appears whole in standard output, in order. THEN (comma-separated) names
+# scripts run afterwards, one program run each, on the same data directory; each must exit with 0, and
+# their output counts for EXPECTED_OUTPUT after the first script's.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
-execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${SCRIPT}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message("${out}")
-if(err)
-  message("${err}")
+set(runs "${SCRIPT}")
+if(THEN)
+  string(REPLACE "," ";" then_list "${THEN}")
+  list(APPEND runs ${then_list})
 endif()
-if(NOT "${rc}" STREQUAL "${EXPECTED}")
-  message(FATAL_ERROR "exit status ${rc}, expected ${EXPECTED}")
-endif()
+set(out "")
+set(wanted_rc "${EXPECTED}")
+foreach(run IN LISTS runs)
+  execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${run}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE run_out ERROR_VARIABLE err)
+  message("${run_out}")
+  if(err)
+    message("${err}")
+  endif()
+  if(NOT "${rc}" STREQUAL "${wanted_rc}")
+    message(FATAL_ERROR "${run}: exit status ${rc}, expected ${wanted_rc}")
+  endif()
+  string(APPEND out "${run_out}")
+  set(wanted_rc 0)
+endforeach()
 if(EXPECTED_OUTPUT)
   file(STRINGS ${EXPECTED_OUTPUT} wanted ENCODING UTF-8)
   set(rest "\n${out}")
