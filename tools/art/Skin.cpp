@@ -222,6 +222,7 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite) {
             {"btn_hint", 120, 120, "HINT"},     {"btn_config", 120, 120, "MENU"},  {"btn_close", 96, 96, "X"},
             {"btn_back", 200, 96, "BACK"},      {"btn_ok", 200, 96, "OK"},         {"button", 300, 96, ""},
             {"list_entry", 600, 100, ""},       {"item_slot", 140, 140, ""},       {"message_box", 700, 220, ""},
+            {"item_button_use", 200, 96, "USE"}, {"item_back", 200, 96, "BACK"},   {"hint_thinking", 600, 100, ""},
         };
         for (const Style& st : STYLES)
             if (sprite == st.name) {
@@ -238,6 +239,8 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite) {
             out.image = Button(600, 100, "", seed, ACCENT);
             out.image.FillRoundRect(500, 30, 84, 40, 8, ACCENT);
             DrawLabel(out.image, "NEW", 500, 30, 84, 40, 3, TEXT);
+        } else if (sprite == "hint_cleared") {
+            out.image = Button(600, 100, "", seed, GOLD);  // a bought hint: the price's gold
         } else if (sprite == "magatama") {
             out.image = Magatama(96);
         } else {
