@@ -98,7 +98,8 @@ void EventController::Chenge360View(const std::string& context) {
     auto* sphere = object ? object->GetComponent<platform::PanoramaSphere>() : nullptr;
     if (sphere) {
         sphere->SetTexture("Background/" + context);
-        if (!sphere->LoadedTexture()) events::ReportMissing(*this, "VIEW_CHANGE", "no texture Background/" + context);
+        const platform::Texture* texture = sphere->LoadedTexture();
+        if (!texture || !texture->hasFile) events::ReportMissing(*this, "VIEW_CHANGE", "no texture Background/" + context);
     }
     Continue();
 }
