@@ -128,7 +128,7 @@ void UIController::OpenHeaderPopup(const char* name, const char* templatePath) {
     platform::Transform& transform = copy->GetTransform();
     transform.localPosition = glm::vec3(0.0f);
     transform.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    // Above the bar's background and header, below what the canvas draws last.
+    // The Canvas's first children (message box, item panel) lie under it, the bar over it.
     copy->SetSiblingIndex(2);
     OpenPopup = copy;
 }
