@@ -14,6 +14,9 @@
 #include "platform/world/Camera.h"
 #include "platform/world/Physics.h"
 #include "platform/world/Renderers.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/RectTransform.h"
+#include "platform/input/InputModule.h"
 #include "support/TempContent.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +74,16 @@ Picture Load(const fs::path& file) {
     if (data) p.rgb.assign(data, data + size_t(p.w) * size_t(p.h) * 3);
     stbi_image_free(data);
     return p;
+}
+
+// The picture at the centre of a target differs from the strips just left and right of its box.
+void ExpectStandsOut(const Picture& p, glm::ivec2 centre, glm::ivec2 lo, glm::ivec2 hi, const std::string& name) {
+    const int margin = 6;
+    glm::vec3 inside = p.Mean(centre.x - 3, centre.y - 3, centre.x + 3, centre.y + 3);
+    glm::vec3 ring = (p.Mean(lo.x - 2 * margin, lo.y - margin, lo.x - margin, hi.y + margin) +
+                      p.Mean(hi.x + margin, lo.y - margin, hi.x + 2 * margin, hi.y + margin)) * 0.5f;
+    float difference = std::abs(inside.x - ring.x) + std::abs(inside.y - ring.y) + std::abs(inside.z - ring.z);
+    EXPECT_GT(difference, 0.08f) << name << " at pixel " << centre.x << "," << centre.y << " looks like what is around it";
 }
 
 }  // namespace
@@ -199,15 +212,39 @@ TEST(ArtGenerator, TapTargetsArePaintedWhereTheirCollidersAre) {
             if (centre.x - p.x > pano.w / 2) p.x += pano.w;
             lo = glm::min(lo, p), hi = glm::max(hi, p);
         }
-        const int margin = 6;
-        glm::vec3 inside = pano.Mean(centre.x - 3, centre.y - 3, centre.x + 3, centre.y + 3);
-        glm::vec3 ring = (pano.Mean(lo.x - 2 * margin, lo.y - margin, lo.x - margin, hi.y + margin) +
-                          pano.Mean(hi.x + margin, lo.y - margin, hi.x + 2 * margin, hi.y + margin)) * 0.5f;
-        float difference = std::abs(inside.x - ring.x) + std::abs(inside.y - ring.y) + std::abs(inside.z - ring.z);
-        EXPECT_GT(difference, 0.08f) << o.Name() << " at pixel " << centre.x << "," << centre.y
-                                     << " looks like the wall around it";
+        ExpectStandsOut(pano, centre, lo, hi, o.Name());
         ++checked;
     };
     visit(view);
     EXPECT_EQ(checked, 3);  // the door, the drawer and the picture; the inactive one is not a target
+}
+
+// A flat view's tap targets show where the engine lays out their rectangles on the screen.
+TEST(ArtGenerator, FlatTapTargetsArePaintedWhereTheirRectanglesAre) {
+    TempDir out;
+    Generate(FIXTURE, out.Path(), 256);
+    Picture sheet = Load(out.Path() / "Background/Background.jpg");
+    platform::Engine engine(platform::EngineOptions{.contentRoot = out.Path()});
+    const platform::SpriteSheet* atlas = engine.Resources().GetSpriteSheet("Background/Background");
+    ASSERT_TRUE(atlas && atlas->Find("ward_bed"));
+    const platform::SpriteRect& sprite = *atlas->Find("ward_bed");
+
+    platform::Engine game(platform::EngineOptions{.contentRoot = FIXTURE});
+    platform::InstallInput(game);
+    platform::InstallWorld(game);
+    auto root = game.Instantiate("Prefab/Touch/WardBed");
+    ASSERT_TRUE(root);
+    auto toPixel = [&](glm::vec2 screen) {
+        return glm::ivec2(sprite.x + int(screen.x / 750.0f * float(sprite.w)),
+                          sprite.y + int((1334.0f - screen.y) / 1334.0f * float(sprite.h)));
+    };
+    int checked = 0;
+    for (platform::SceneObject* o : root->Children()) {
+        if (!o->GetComponent<platform::Button>()) continue;
+        platform::UiRect r = platform::ScreenRectOf(*o);
+        glm::ivec2 a = toPixel(r.min), b = toPixel(r.max);
+        ExpectStandsOut(sheet, toPixel(r.Center()), glm::min(a, b), glm::max(a, b), o->Name());
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
 }

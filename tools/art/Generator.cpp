@@ -233,6 +233,16 @@ Result Generate(const Options& opt) {
                 r.templates.push_back(folder + prefab);
         }
 
+    // Flat views' touch templates, by the sprite they show.
+    std::map<std::string, std::vector<std::string>> flatTemplates;
+    for (const json& row : Rows(opt.content, "Xml/Data/SceneData")) {
+        std::string prefab = Field(row, "touch_prefab"), tex = Field(row, "texture_name");
+        auto& list = flatTemplates[tex];
+        if (Number(row, "camera_fov") == 0 && !prefab.empty() &&
+            std::find(list.begin(), list.end(), "Prefab/Touch/" + prefab) == list.end())
+            list.push_back("Prefab/Touch/" + prefab);
+    }
+
     std::vector<std::unique_ptr<Picture>> pictures;
     std::vector<std::unique_ptr<Room>> defaults;
     int height = opt.panoramaWidth / 2;
@@ -276,8 +286,20 @@ Result Generate(const Options& opt) {
                 const ViewSpec* v = it->second.view;
                 pic->image = Image(v->width, v->height);
                 Vec3 look = EulerDegrees({v->pitch, v->yaw, 0}) * Vec3{0, 0, 1};
-                pic->renderer = std::make_unique<Renderer>(*it->second.room, std::vector<Box>{}, v->position, look,
-                                                           Seed((sheet + sprite).c_str()));
+                const Room& room = *it->second.room;
+                uint32_t seed = Seed((sheet + sprite).c_str());
+                std::vector<RectTarget> rects;
+                if (sheet == "Background/Background")
+                    for (const std::string& t : flatTemplates[sprite]) {
+                        fs::path file = opt.content / (t + ".json");
+                        if (!fs::exists(file)) {
+                            warn(t + " (touch template of " + sheet + " \"" + sprite + "\") does not exist");
+                            continue;
+                        }
+                        for (RectTarget& r : ReadRectTargets(ReadJson(file, t + ".json"), t + ".json")) rects.push_back(r);
+                    }
+                std::vector<Box> targets = Renderer(room, {}, v->position, look, seed).FlatTargets(*v, rects);
+                pic->renderer = std::make_unique<Renderer>(room, targets, v->position, look, seed);
                 Renderer* r = pic->renderer.get();
                 pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
             } else {

@@ -323,11 +323,41 @@ void Renderer::Panorama(Image& image, int y0, int y1) const {
     }
 }
 
+namespace {
+
+double TanHalf(const ViewSpec& view) {
+    double half = Radians(view.fov) * 0.5;
+    return Sin(half) / Cos(half);
+}
+
+}  // namespace
+
+std::vector<Box> Renderer::FlatTargets(const ViewSpec& view, const std::vector<RectTarget>& rects) const {
+    Mat3 r = EulerDegrees({view.pitch, view.yaw, 0});
+    double tanHalf = TanHalf(view), aspect = double(view.width) / view.height;
+    std::vector<Box> out;
+    for (const RectTarget& t : rects) {
+        // The picture fills the screen, so screen parts are picture parts.
+        double nx = (t.x0 + t.x1) / SCREEN_W - 1.0, ny = (t.y0 + t.y1) / SCREEN_H - 1.0;
+        Hit hit;
+        Vec3 dir = Normalize(r * Vec3{nx * tanHalf * aspect, ny * tanHalf, 1.0});
+        double along = Cast(eye_, dir, hit) ? hit.face.t * Dot(dir, r * Vec3{0, 0, 1}) : 3.0;
+        double d = Clamp(along * 0.96, 0.3, 20.0);
+        Box b;
+        b.name = t.name;
+        b.rotation = r;
+        b.center = r * Vec3{nx * tanHalf * aspect * d, ny * tanHalf * d, d};
+        b.size = {(t.x1 - t.x0) / SCREEN_W * 2.0 * tanHalf * aspect * d, (t.y1 - t.y0) / SCREEN_H * 2.0 * tanHalf * d,
+                  0.02 * d};
+        out.push_back(b);
+    }
+    return out;
+}
+
 void Renderer::Flat(Image& image, const ViewSpec& view, int y0, int y1) const {
     int w = image.Width(), h = image.Height();
     Mat3 r = EulerDegrees({view.pitch, view.yaw, 0});
-    double half = Radians(view.fov) * 0.5;
-    double tanHalf = Sin(half) / Cos(half), aspect = double(w) / h;
+    double tanHalf = TanHalf(view), aspect = double(w) / h;
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < w; ++x) {
             Vec3 sum;

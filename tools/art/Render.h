@@ -20,6 +20,10 @@ public:
     // Rows [y0, y1) of a perspective picture seen with the view's yaw, pitch and vertical field of view.
     void Flat(Image& image, const ViewSpec& view, int y0, int y1) const;
 
+    // The flat picture's tap targets as boxes in the view's space: each rectangle of the screen
+    // becomes a thin box just in front of what its centre shows, seen exactly as the rectangle.
+    std::vector<Box> FlatTargets(const ViewSpec& view, const std::vector<RectTarget>& rects) const;
+
 private:
     struct Hit;
     bool Cast(const Vec3& origin, const Vec3& dir, Hit& hit) const;

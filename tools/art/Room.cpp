@@ -265,7 +265,52 @@ void Walk(const json& node, const Node& parent, const std::string& where, const 
             Walk(node["children"][i], world, where + "/children/" + std::to_string(i), r, out);
 }
 
+// The element's rectangle in its parent's, the engine's RectTransform rules (scale and rotation left out).
+void WalkRects(const json& node, double px0, double py0, double px1, double py1, const std::string& where,
+               const Reader& r, std::vector<RectTarget>& out) {
+    if (!node.is_object()) r.Fail(where, "an object node is needed");
+    if (node.contains("active") && node["active"].is_boolean() && !node["active"].get<bool>()) return;
+    auto pair = [&](const json& j, const char* k, double dx, double dy) -> std::pair<double, double> {
+        if (!j.is_object() || !j.contains(k)) return {dx, dy};
+        const json& a = j[k];
+        if (!a.is_array() || a.size() < 2) r.Fail(where + "/" + k, "a vector is needed");
+        return {r.Number(a[0], where + "/" + k), r.Number(a[1], where + "/" + k)};
+    };
+    auto [tx, ty] = pair(node.value("transform", json::object()), "position", 0, 0);
+    double x0 = px0 + tx, y0 = py0 + ty, x1 = px1 + tx, y1 = py1 + ty;  // no rect: fills the parent, moved
+    if (node.contains("rect")) {
+        const json& rect = node["rect"];
+        auto [amx, amy] = pair(rect, "anchorMin", 0.5, 0.5);
+        auto [aMx, aMy] = pair(rect, "anchorMax", 0.5, 0.5);
+        auto [sx, sy] = pair(rect, "size", 100, 100);
+        auto [pvx, pvy] = pair(rect, "pivot", 0.5, 0.5);
+        auto [ax, ay] = pair(rect, "position", tx, ty);
+        double w = px1 - px0, h = py1 - py0;
+        double ax0 = px0 + amx * w, ax1 = px0 + aMx * w, ay0 = py0 + amy * h, ay1 = py0 + aMy * h;
+        double ew = ax1 - ax0 + sx, eh = ay1 - ay0 + sy;
+        double cx = ax0 + (ax1 - ax0) * pvx + ax, cy = ay0 + (ay1 - ay0) * pvy + ay;
+        x0 = cx - pvx * ew, x1 = x0 + ew, y0 = cy - pvy * eh, y1 = y0 + eh;
+    }
+    bool target = false;
+    if (node.contains("components") && node["components"].is_array())
+        for (const json& c : node["components"])
+            target = target || (c.is_object() && (c.value("type", "") == "Button" || c.value("type", "") == "EventView"));
+    if (target && x1 > x0 && y1 > y0)
+        out.push_back({node.value("name", "Object"), x0, y0, x1, y1});
+    if (node.contains("children") && node["children"].is_array())
+        for (size_t i = 0; i < node["children"].size(); ++i)
+            WalkRects(node["children"][i], x0, y0, x1, y1, where + "/children/" + std::to_string(i), r, out);
+}
+
 }  // namespace
+
+std::vector<RectTarget> ReadRectTargets(const json& templ, const std::string& file) {
+    Reader r{file};
+    std::vector<RectTarget> out;
+    // The template sits on the full-image canvas, which covers the screen.
+    WalkRects(templ, 0, 0, SCREEN_W, SCREEN_H, "", r, out);
+    return out;
+}
 
 std::vector<Box> ReadTouchTargets(const json& templ, const std::string& file) {
     Reader r{file};

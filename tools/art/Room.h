@@ -79,4 +79,13 @@ Surface DefaultTargetSurface(const std::string& name);
 // A tap target of a touch template: its BoxCollider as a box in the view's space.
 std::vector<Box> ReadTouchTargets(const nlohmann::json& templ, const std::string& file);
 
+// A tap target of a flat view's touch template (a node with a Button or an EventView): its
+// rectangle on the 750 x 1334 design screen, from the bottom left, y up.
+struct RectTarget {
+    std::string name;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+constexpr double SCREEN_W = 750, SCREEN_H = 1334;
+std::vector<RectTarget> ReadRectTargets(const nlohmann::json& templ, const std::string& file);
+
 }  // namespace art
