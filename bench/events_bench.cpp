@@ -1,0 +1,98 @@
+// Selecting an event over a large event table: SetEvent through the table's per-key row index against
+// the full scan of every row that it replaces, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "events/EventController.h"
+#include "platform/Engine.h"
+#include "support/TempContent.h"
+
+namespace {
+
+constexpr int KEYS = 10000;
+constexpr int STEPS = 10;  // 100,000 rows
+
+std::string KeyOf(int i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "EVENT_%05d", i);
+    return key;
+}
+
+// 100,000 rows of 10,000 keys, in shuffled order, as content would hold them after years of edits.
+struct LargeTable {
+    testing_support::TempDir content;
+    std::unique_ptr<platform::Engine> engine;
+    EventController* events = nullptr;
+
+    LargeTable() {
+        std::vector<nlohmann::json> rows;
+        for (int k = 0; k < KEYS; ++k)
+            for (int s = 1; s <= STEPS; ++s)
+                rows.push_back({{"event_key", KeyOf(k)}, {"no", s}, {"event_content", "SET_FLG"},
+                                {"content", "FLG_" + std::to_string(s)}, {"other", ""}});
+        std::shuffle(rows.begin(), rows.end(), std::mt19937(7));
+        content.Write("Xml/Data/EventData.json", nlohmann::json{{"list", rows}}.dump());
+        engine = std::make_unique<platform::Engine>(platform::EngineOptions{.contentRoot = content.Path()});
+        events = &engine->CreateObject("Manager").AddComponent<EventController>();
+        events->data = LoadTable<EventData>(*engine, tables::EVENT_DATA);
+        if (!events->data) throw std::runtime_error("events bench: the table did not load");
+    }
+};
+
+LargeTable& Table() {
+    static LargeTable table;
+    return table;
+}
+
+// The selection as a scan of every row, kept as the reference the index is measured against.
+void FullScan(EventController& e, const std::string& key) {
+    e.event_key = key;
+    e.event_dic.clear();
+    e.event_context_no = 1;
+    for (const EventData::Param& row : e.data->list)
+        if (row.event_key == key && !e.event_dic.emplace(row.no, &row).second)
+            e.GetLog().Error("イベントのキー重なってるっぽい:" + key + ":" + std::to_string(row.no));
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
+template <class Select>
+void Measure(benchmark::State& state, Select select) {
+    LargeTable& t = Table();
+    std::vector<std::string> keys;
+    for (int k = 0; k < KEYS; k += 7) keys.push_back(KeyOf(k));
+    std::vector<double> micros;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        select(*t.events, keys[i++ % keys.size()]);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(t.events->event_dic.size());
+    }
+    if (t.events->event_dic.size() != STEPS) state.SkipWithError("an event did not collect its ten steps");
+    ReportPercentiles(state, micros);
+}
+
+void BM_SetEventIndexed(benchmark::State& state) {
+    Measure(state, [](EventController& e, const std::string& key) { e.SetEvent(key, false); });
+}
+BENCHMARK(BM_SetEventIndexed);
+
+void BM_SetEventFullScan(benchmark::State& state) { Measure(state, FullScan); }
+BENCHMARK(BM_SetEventFullScan);
+
+}  // namespace
