@@ -19,11 +19,6 @@ void StopTitleSound(platform::Engine& engine, bool music) {
 
 }  // namespace
 
-void TitleController::Awake() {
-    // A static of the title, so a new engine (a test, a restart) begins before the first title again.
-    GetEngine().OnShutdown([] { IsInitialized = false; });
-}
-
 void TitleController::Start() {
     const std::optional<std::string> param =
         GlobalObject::sharedInstance ? GlobalObject::sharedInstance->mStringParam : std::nullopt;
@@ -46,7 +41,11 @@ void TitleController::SetBackground() { ViewSetup::SetBackground(GetEngine()); }
 
 void TitleController::TransformTitleMain() {
     GetEngine().Instantiate(BLACK_IN_PATH);
-    IsInitialized = true;
+    if (!IsInitialized) {
+        IsInitialized = true;
+        // A static of the title: a new engine (a test, a restart) begins before the first title again.
+        GetEngine().OnShutdown([] { IsInitialized = false; });
+    }
     Invoke([this] { DisplayTitleMain(); }, FADE_SECONDS);
 }
 

@@ -23,7 +23,6 @@ public:
     platform::ObjectRef GameManager;  // the story game's root, inactive until handed over
     static bool IsInitialized;        // set once the title has been shown after the attention notice
 
-    void Awake() override;
     void Start() override;
 
     void SetBackground();
