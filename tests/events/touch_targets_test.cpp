@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "events/touch/TouchTargets.h"
+#include "platform/input/TapGesture.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Graphic.h"
 #include "room_world.h"
@@ -45,6 +46,13 @@ TEST(TouchTargetsTest, ThreeTapTargetStartsOnTheThirdTapAndOnEveryLaterOne) {
 
 TEST(TouchTargetsTest, AnItemInLimitFlgNothingRefusesTapsButTheFlagCheckLeavesTheTargetOn) {
     RoomWorld w("SCENE_LOBBY", [](GameData& g) { g.SetItemGet("item_key"); });
+    // Built here: its flag check looks the item key up as a flag, which logs a miss.
+    platform::SceneObject& guard = w.engine.CreateObject("LOBBY_GUARD", &w.Get("View/Lobby"));
+    guard.GetTransform().localPosition = {1, -1.2f, 5};
+    guard.AddComponent<platform::BoxCollider>().size = glm::vec3(0.6f);
+    guard.AddComponent<platform::TapGesture>();
+    guard.AddComponent<EventView>();
+    EXPECT_TRUE(w.Logged("イベントフラグない:item_key"));
     EXPECT_TRUE(Collider(w, "LOBBY_GUARD")->Enabled());
     w.Tap("View/Lobby/LOBBY_GUARD");
     EXPECT_FALSE(w.Logged("EVENT:LOBBY_GUARD"));
