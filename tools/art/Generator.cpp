@@ -179,8 +179,9 @@ Result Generate(const Options& opt) {
         if (opt.report) opt.report(line);
     };
     auto warn = [&](const std::string& line) {
+        std::lock_guard lock(reportMutex);
         ++result.warnings;
-        report("warning: " + line);
+        if (opt.report) opt.report("warning: " + line);
     };
     fs::path out = opt.out.empty() ? opt.content : opt.out;
     Needs needs = CollectNeeds(opt.content);
@@ -303,10 +304,12 @@ Result Generate(const Options& opt) {
                 Renderer* r = pic->renderer.get();
                 pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
             } else {
-                SkinPicture skin = DrawSkin(sheet, sprite);
-                if (skin.warning) warn(sheet + " \"" + sprite + "\" (named by " + where + "): " + skin.note);
-                pic->image = std::move(skin.image);
-                pic->draw = [](Image&, int, int) {};
+                // Drawn whole by one task; its size is known only once drawn.
+                pic->draw = [&warn, sheet = sheet, sprite = sprite, where = where](Image& img, int, int) {
+                    SkinPicture skin = DrawSkin(sheet, sprite);
+                    if (skin.warning) warn(sheet + " \"" + sprite + "\" (named by " + where + "): " + skin.note);
+                    img = std::move(skin.image);
+                };
             }
             pictures.push_back(std::move(pic));
         }
@@ -321,7 +324,7 @@ Result Generate(const Options& opt) {
     };
     for (auto& pic : pictures) {
         Picture* p = pic.get();
-        int bands = (p->image.Height() + BAND - 1) / BAND;
+        int bands = std::max(1, (p->image.Height() + BAND - 1) / BAND);
         p->bandsLeft = bands;
         for (int b = 0; b < bands; ++b)
             pool.Add([p, b, &out, &wrote] {
