@@ -121,3 +121,11 @@ void MapFloorScript::PushFloorButton(const std::string& place_name) {
     }
     OpenAD::YSAD(GetEngine(), PLAY_SCENE_ACTION, false);
 }
+
+void MapFloorScript::MoveScene(const std::string& scene_name) {
+    platform::SceneObject* parent = Object().Parent();
+    if (MapScript* map = parent ? parent->GetComponent<MapScript>() : nullptr)
+        map->MoveScene(scene_name);
+    else
+        GetLog().Error(popup::Where(*this, "MapFloorScript") + "no MapScript above the plate for " + scene_name);
+}

@@ -40,4 +40,6 @@ private:
 class MapFloorScript : public platform::Component {
 public:
     void PushFloorButton(const std::string& place_name);
+    // A direct-view button of the plate: the popup's MoveScene (a binding cannot leave the plate's file).
+    void MoveScene(const std::string& scene_name);
 };

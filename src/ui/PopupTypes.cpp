@@ -182,7 +182,9 @@ void RegisterPopupTypes(platform::Registry& r) {
         .Method("MovePlace", &MapScript::MovePlace)
         .Method("MoveScene", &MapScript::MoveScene)
         .Method("PlaySE", &MapScript::PlaySE);
-    r.Register<MapFloorScript>("MapFloorScript").Method("PushFloorButton", &MapFloorScript::PushFloorButton);
+    r.Register<MapFloorScript>("MapFloorScript")
+        .Method("PushFloorButton", &MapFloorScript::PushFloorButton)
+        .Method("MoveScene", &MapFloorScript::MoveScene);
 
     r.Register<HintScript>("HintScript")
         .Field("ListObject", &HintScript::ListObject)

@@ -118,8 +118,9 @@ TEST(PopupMap, PlaceButtonsTellTheHostAndReachTheMiniGameMapByName) {
 TEST(PopupMap, DirectViewButtonsLoadAtOnce) {
     PopupWorld w;
     w.Enter("SCENE_WARD");
-    auto& map = w.Open<MapScript>(&UIController::PushMap, "MapPop");
-    map.MoveScene("SCENE_EXAM_5");
+    w.Open<MapScript>(&UIController::PushMap, "MapPop");
+    // A plate's direct-view button goes through the plate to the popup.
+    w.Object(std::string(POP) + "/MAP_F1")->GetComponent<MapFloorScript>()->MoveScene("SCENE_EXAM_5");
     EXPECT_EQ(w.Stored("/scene"), "SCENE_EXAM_5");
     EXPECT_TRUE(w.engine->SceneLoadPending());
     EXPECT_EQ(w.Stored("/diagnosisPlace"), "");
