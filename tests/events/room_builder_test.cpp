@@ -78,7 +78,8 @@ TEST(RoomBuilderTest, TheExceptionsOfTheTapObjectAndTheFlashLight) {
 }
 
 TEST(RoomBuilderTest, CutscenePlaceKeepsBothGatesClosedWithoutHeaderIconOrTitle) {
-    RoomWorld w("SCENE_OP");
+    RoomWorld w("SCENE_OP", [](GameData& g) { g.SetSetItem("item_key"); });
+    EXPECT_EQ(w.Find("Canvas/SetItem"), nullptr);
     EXPECT_FALSE(w.Data().canTouch);
     EXPECT_FALSE(w.Data().canPushUI);
     EXPECT_EQ(w.Find("Canvas/Header"), nullptr);
@@ -86,6 +87,20 @@ TEST(RoomBuilderTest, CutscenePlaceKeepsBothGatesClosedWithoutHeaderIconOrTitle)
     w.Seconds(5);  // the "not" message waits for ever; nothing reopens them
     EXPECT_FALSE(w.Data().canTouch);
     EXPECT_FALSE(w.Data().canPushUI);
+}
+
+TEST(RoomBuilderTest, HeldItemUseEventRunsWithTheGatesReopenedUnlessAnEntryEventReplacesIt) {
+    auto holdKey = [](GameData& g) { g.SetSetItem("item_key"); };
+    {
+        RoomWorld w("SCENE_STAFF_ROOM_DOOR", holdKey);
+        EXPECT_NE(w.Find("Canvas/SetItem"), nullptr);
+        EXPECT_EQ(w.Sequencer().event_key, "EVENT_USE_KEY");
+        EXPECT_TRUE(w.Data().canTouch);
+        EXPECT_TRUE(w.Data().canPushUI);
+    }
+    RoomWorld w("SCENE_STAFF_ROOM", holdKey);
+    EXPECT_EQ(w.Sequencer().event_key, "EVENT_ENTER_STAFF");
+    EXPECT_FALSE(w.Data().canTouch);
 }
 
 TEST(RoomBuilderTest, LobbyTutorialComesOneSecondAfterEveryEntryUntilTheKeyFlag) {
