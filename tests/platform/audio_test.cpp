@@ -57,7 +57,8 @@ void Put64(Bytes& out, uint64_t value) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 void PutText(Bytes& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
+    // Byte by byte: g++ 12 at -O3 misreads a range insert into an empty vector as an overflow.
+    for (char c : text) out.push_back(static_cast<uint8_t>(c));
 }
 Bytes Text(std::string_view text) {
     return Bytes(text.begin(), text.end());

@@ -11,6 +11,7 @@
 #include "platform/world/Physics.h"
 #include "platform/world/Renderers.h"
 #include "support/TempContent.h"
+#include "support/CaseName.h"
 
 using namespace platform;
 
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"scaled centre offset", {0, 0, 0}, {2, 2, 2}, {0, 0, 1}, {1, 1, 1}, 0.0f, 11.0f},
         BoxCase{"negative scale", {0, 0, 0}, {1, 1, -2}, {0, 0, 0}, {1, 1, 1}, 0.0f, 9.0f},
         BoxCase{"flat box", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 0}, 0.0f, 10.0f},
-        BoxCase{"zero scale", {0, 0, 0}, {0, 1, 1}, {0, 0, 0}, {1, 1, 1}, 0.0f, std::nullopt}));
+        BoxCase{"zero scale", {0, 0, 0}, {0, 1, 1}, {0, 0, 0}, {1, 1, 1}, 0.0f, std::nullopt}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return testing_support::CaseName(info.param.what); });
 
 TEST_F(WorldTest, ColliderFollowsParentTransforms) {
     SceneObject& parent = engine.CreateObject("Parent");

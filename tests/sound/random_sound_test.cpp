@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sound/SoundWorld.h"
+#include "support/CaseName.h"
 
 namespace sound_test {
 namespace {
@@ -85,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AmbientCase{"SCENE_LOBBY", "Lobby", 0.9, "15 volume=0.15"},
                       AmbientCase{"SCENE_WC", "WC", 0.0, "144 volume=0.3"},
                       AmbientCase{"SCENE_WC", "WC", 0.6, "149 volume=0.1"},
-                      AmbientCase{"SCENE_ROOF", "Roof", 0.5, ""}));
+                      AmbientCase{"SCENE_ROOF", "Roof", 0.5, ""}),
+    [](const ::testing::TestParamInfo<AmbientCase>& info) {
+        return testing_support::CaseName(info.param.place, info.param.choice);
+    });
 
 TEST(RandomSound, PlacesWithoutAChoiceDrawNoWholeNumber) {
     AmbientWorld staff("SCENE_STAFF_ROOM", false);

@@ -7,6 +7,7 @@
 #include "app/Script.h"
 #include "app/SoundCommands.h"
 #include "sound/SoundWorld.h"
+#include "support/CaseName.h"
 
 namespace sound_test {
 namespace {
@@ -39,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"sound playbgm 142 1", false}, CommandCase{"expect-sound bgm playing 142 1", true},
         CommandCase{"expect-sound random-se silent", true}, CommandCase{"expect-sound music playing", false},
         CommandCase{"expect-sound bgm loud", false},
-        CommandCase{"expect-sound bgm playing 142 full", false}));
+        CommandCase{"expect-sound bgm playing 142 full", false}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) {
+        return testing_support::CaseName(info.param.line, info.param.accepted ? "accepted" : "refused");
+    });
 
 TEST(SoundCommands, CallTheControllerAndCheckItsChannels) {
     SoundWorld world;

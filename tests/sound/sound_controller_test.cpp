@@ -9,6 +9,7 @@
 
 #include "sound/SoundWorld.h"
 #include "support/TempContent.h"
+#include "support/CaseName.h"
 
 namespace sound_test {
 namespace {
@@ -392,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     w.Data().SetIsSE(false);
                                     w.Sound().PlaySEWithVolume("150", 0.8f);
                                 },
-                                "140 volume=0.5 loop=false"}));
+                                "140 volume=0.5 loop=false"}),
+    [](const ::testing::TestParamInfo<DelayCase>& info) { return testing_support::CaseName(info.param.what); });
 
 TEST_F(SoundControllerTest, DelayedEffectUsesTheControllerVolumeAndSurvivesEffectsBeingSwitchedOff) {
     world.Sound().PlaySEWithVolume("150", 0.9f);

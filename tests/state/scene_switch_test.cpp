@@ -3,6 +3,7 @@
 
 #include "StateWorld.h"
 #include "state/Singleton.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -97,7 +98,10 @@ TEST_P(BlackPassThroughTest, AnyParameterButMinigameEndsInTestWithTitle) {
 INSTANTIATE_TEST_SUITE_P(Parameters, BlackPassThroughTest,
                          testing::Values(std::nullopt, std::string(), std::string("game"),
                                          std::string("MINIGAME"), std::string("minigame "),
-                                         std::string("start")));
+                                         std::string("start")),
+                         [](const testing::TestParamInfo<std::optional<std::string>>& info) {
+                             return testing_support::CaseName(info.param);
+                         });
 
 TEST(SceneSwitchTest, BlackWithMinigameStartsTheMiniGame) {
     StateWorld w;

@@ -46,7 +46,10 @@ std::string Quote(std::string_view s) {
 std::string ReadSettings(TweenKind kind, const TweenArgs& args, TweenRunner::Settings& settings) {
     settings.kind = kind;
     bool haveVector = false;
-    for (auto& [name, option] : args.Options()) {
+    for (auto& entry : args.Options()) {
+        // Named, not structured bindings: clang 14 cannot capture those in the lambdas below.
+        const auto& name = entry.first;
+        const auto& option = entry.second;
         if (!Accepts(kind, name)) {
             if (!KnownAnywhere(name)) return "unknown option " + Quote(name);
             if (name == "position")

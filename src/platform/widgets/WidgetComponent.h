@@ -19,8 +19,10 @@ namespace detail {
 template <class T>
 T* ExactComponent(const SceneObject& object) {
     static_assert(std::is_final_v<T>);
-    for (auto& c : object.Components())
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    for (auto& c : object.Components()) {
+        const Component& component = *c;
+        if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 
