@@ -128,6 +128,7 @@ struct Picture {
     std::function<void(Image&, int, int)> draw;  // rows [y0, y1)
     std::unique_ptr<Renderer> renderer;
     std::atomic<int> bandsLeft{0};
+    int border = 0;  // 9-slice corners of a stretchable panel, in pixels
 };
 
 struct Described {
@@ -305,10 +306,11 @@ Result Generate(const Options& opt) {
                 pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
             } else {
                 // Drawn whole by one task; its size is known only once drawn.
-                pic->draw = [&warn, sheet = sheet, sprite = sprite, where = where](Image& img, int, int) {
-                    SkinPicture skin = DrawSkin(sheet, sprite);
-                    if (skin.warning) warn(sheet + " \"" + sprite + "\" (named by " + where + "): " + skin.note);
+                pic->draw = [&warn, p = pic.get(), where = where](Image& img, int, int) {
+                    SkinPicture skin = DrawSkin(p->sheet, p->name);
+                    if (skin.warning) warn(p->sheet + " \"" + p->name + "\" (named by " + where + "): " + skin.note);
                     img = std::move(skin.image);
+                    p->border = skin.border;
                 };
             }
             pictures.push_back(std::move(pic));
@@ -352,7 +354,8 @@ Result Generate(const Options& opt) {
             json doc = {{"image", image}, {"sprites", json::object()}};
             for (size_t i = 0; i < parts.size(); ++i) {
                 const SpriteRect& r = packed.rects[i];
-                doc["sprites"][parts[i]->name] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+                json& sprite = doc["sprites"][parts[i]->name] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+                if (int b = parts[i]->border) sprite["border"] = {b, b, b, b};
             }
             // Only one picture per sheet: an older one of the other kind would shadow or confuse it.
             std::error_code ec;

@@ -84,7 +84,40 @@ void ItemShape(Image& img, int x0, int y0, int s, const std::string& key) {
             double along = (fx + fy) * 0.5, across = fx - fy;
             return along > 0.25 && along < 0.8 && across > -0.04 - (along > 0.6 ? (along - 0.6) * 0.3 : 0) && across < 0.04;
         }
-        // Paper, notes and anything else: a sheet with a folded corner.
+        if (Has(key, "candle")) {
+            double fdx = (fx - 0.5) / 0.07, fdy = (fy - 0.26) / 0.12;
+            if (Has(key, "lit") && fdx * fdx + fdy * fdy < 1) return colour = {1.0, 0.78, 0.3, 1}, true;
+            colour = {0.86, 0.84, 0.76, 1};
+            if (fx > 0.485 && fx < 0.515 && fy > 0.3 && fy < 0.38) return colour = {0.15, 0.12, 0.1, 1}, true;
+            return fx > 0.4 && fx < 0.6 && fy >= 0.38 && fy < 0.86;
+        }
+        if (Has(key, "coin")) {
+            colour = {0.8, 0.62, 0.26, 1};
+            double dx = fx - 0.5, dy = fy - 0.5, r2 = dx * dx + dy * dy;
+            if (r2 < 0.2 * 0.2 && r2 > 0.17 * 0.17) colour = {0.6, 0.44, 0.16, 1};
+            return r2 < 0.3 * 0.3 && !(fx > 0.45 && fx < 0.55 && fy > 0.45 && fy < 0.55);
+        }
+        if (Has(key, "matchbox")) {
+            colour = {0.5, 0.16, 0.12, 1};
+            if (fy > 0.44 && fy < 0.56 && fx > 0.24 && fx < 0.76) colour = {0.82, 0.74, 0.56, 1};
+            return fx > 0.2 && fx < 0.8 && fy > 0.34 && fy < 0.66;
+        }
+        if (Has(key, "syringe")) {
+            colour = {0.8, 0.84, 0.86, 1};
+            double along = (fx + fy) * 0.5, across = fx - fy;
+            if (along > 0.2 && along < 0.32) return across > -0.012 && across < 0.012;  // the needle
+            if (along > 0.32 && along < 0.7) return across > -0.07 && across < 0.07;
+            return along >= 0.7 && along < 0.8 && across > -0.02 && across < 0.02;
+        }
+        if (Has(key, "bandage")) {
+            colour = {0.9, 0.88, 0.82, 1};
+            double dx = fx - 0.45, dy = fy - 0.5, r2 = dx * dx + dy * dy;
+            if (fx > 0.45 && fx < 0.85 && fy > 0.62 && fy < 0.8) return true;  // the loose end
+            return r2 < 0.28 * 0.28 && r2 > 0.1 * 0.1;
+        }
+        // Paper, notes and anything else: a sheet with a folded corner, with lines on a chart.
+        if (Has(key, "chart") && fx > 0.32 && fx < 0.7 && int(fy * 20) % 3 == 0 && fy > 0.35 && fy < 0.8)
+            return colour = {0.3, 0.28, 0.26, 1}, true;
         colour = {0.78, 0.74, 0.62, 1};
         if (fx > 0.62 && fy < 0.32 && fx - 0.62 > fy - 0.14) return false;
         return fx > 0.26 && fx < 0.76 && fy > 0.14 && fy < 0.86;
@@ -224,23 +257,29 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite) {
             {"list_entry", 600, 100, ""},       {"item_slot", 140, 140, ""},       {"message_box", 700, 220, ""},
             {"item_button_use", 200, 96, "USE"}, {"item_back", 200, 96, "BACK"},   {"hint_thinking", 600, 100, ""},
         };
+        // Unlabelled panels stretch to any size without blurring their worn border.
+        constexpr int PANEL_BORDER = 16;
         for (const Style& st : STYLES)
             if (sprite == st.name) {
                 out.image = Button(st.w, st.h, st.label, seed);
+                if (!*st.label) out.border = PANEL_BORDER;
                 return out;
             }
         if (sprite == "bar") {
             out.image = Image(750, 120);
             Panel(out.image, 0, 0, 750, 120, seed);
+            out.border = PANEL_BORDER;
         } else if (sprite == "popup_frame") {
             out.image = Image(680, 1000);
             Panel(out.image, 0, 0, 680, 1000, seed);
+            out.border = PANEL_BORDER;
         } else if (sprite == "list_entry_new") {
             out.image = Button(600, 100, "", seed, ACCENT);
             out.image.FillRoundRect(500, 30, 84, 40, 8, ACCENT);
             DrawLabel(out.image, "NEW", 500, 30, 84, 40, 3, TEXT);
         } else if (sprite == "hint_cleared") {
             out.image = Button(600, 100, "", seed, GOLD);  // a bought hint: the price's gold
+            out.border = PANEL_BORDER;
         } else if (sprite == "magatama") {
             out.image = Magatama(96);
         } else {

@@ -14,6 +14,7 @@ struct SkinPicture {
     Image image;
     bool warning = false;  // drawn as a stand-in: the content names something nobody described
     std::string note;
+    int border = 0;  // a panel that may stretch: corners this many pixels wide keep their size (9-slice)
 };
 SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite);
 
