@@ -134,6 +134,19 @@ TEST(BarPopups, ClosePopupFalseLeavesRoomTapsToTheEvent) {
     EXPECT_TRUE(w.Data().canTouch);
 }
 
+TEST(BarPopups, LinkClosesAPopupTheBarDidNotOpenByItself) {
+    BarWorld w;
+    w.Bar().PushHint();
+    // The settings opened elsewhere (the title puts them on its own canvas).
+    platform::SceneObject* other = w.engine.Instantiate("Prefab/UI/ConfigPop", &w.Canvas(), true).Get();
+    ASSERT_NE(other, nullptr);
+    other->FindChild("CloseBtn")->GetComponent<platform::Button>()->Press();
+    EXPECT_TRUE(other->IsDestroying());
+    EXPECT_TRUE(w.Bar().isOpenUI());  // the bar's own popup stays
+    w.Seconds(0.5);
+    EXPECT_FALSE(w.Data().canTouch);
+}
+
 TEST(BarPopups, PopupTemplateThatCannotLoadLeavesRoomTapsOpen) {
     testing_support::TempDir content;
     std::filesystem::copy(FixtureDir(), content.Path(), std::filesystem::copy_options::recursive);
