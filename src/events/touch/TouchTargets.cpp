@@ -131,7 +131,7 @@ void EventView::SetTouchInFlg() {
     }
 }
 
-void EventView::Start(bool touch) {
+void EventView::StartOwnEvent(bool touch) {
     if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) {
         sequencer->SetEvent(Object().Name(), touch);
         sequencer->StartEvent();
@@ -161,7 +161,7 @@ void EventView::TouchEvent() {
     }
     GetLog().Info("EVENT:" + name);
     if (!StartsWith(name, MAGATAMA_PREFIX)) {
-        Start(false);
+        StartOwnEvent(false);
         return;
     }
     // A pickup fires once; its flag keeps it from coming back only if the definition names it.
@@ -171,7 +171,7 @@ void EventView::TouchEvent() {
     if (platform::SceneObject* effect = engine.Instantiate("Prefab/GET_MAGATAMA_3D", nullptr, false).Get())
         effect->GetTransform().SetWorldPosition(Object().GetTransform().WorldPosition());
     gd->SetEventFlg(name);
-    Start(true);
+    StartOwnEvent(true);
 }
 
 void EventView::TouchEventInEventScene() {
@@ -183,18 +183,18 @@ void EventView::TouchEventInEventScene() {
         if (auto* button = GetComponent<platform::Button>()) button->SetEnabled(false);
         if (auto* image = GetComponent<platform::Image>()) image->SetEnabled(false);
     }
-    Start(false);
+    StartOwnEvent(false);
 }
 
 void EventView::TouchEventAndDestoryInEventScene() {
     if (!GameData::instance || !GameData::instance->canPushUI) return;
-    Start(false);
+    StartOwnEvent(false);
     GetEngine().Destroy(Object());
 }
 
 void EventView::TouchEventInEventSceneAtTouchOK() {
     if (!GameData::instance || !GameData::instance->canPushUI) return;
-    Start(false);
+    StartOwnEvent(false);
 }
 
 void EventView::TouchEventCanMulti() {
@@ -216,7 +216,7 @@ void EventView::TouchMagatama() {
         button->SetEnabled(false);
     GetEngine().Instantiate("Prefab/GET_MAGATAMA", &Object());
     gd->SetEventFlg(name);
-    Start(false);
+    StartOwnEvent(false);
 }
 
 void EventView::NotTouchSet() {
