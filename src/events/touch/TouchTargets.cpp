@@ -146,11 +146,8 @@ void EventView::TouchEvent() {
     if (!sequencer || sequencer->IsFullImageShowing()) return;
     std::string nothing = gd->GetStartEventNotFlg(name);
     if (!nothing.empty()) {
-        if (nothing.find("item_") != std::string::npos) {
-            if (gd->GetItem(nothing)) return;
-        } else if (nothing.find("FLG_") != std::string::npos && gd->GetEventFlg(nothing)) {
-            return;
-        }
+        if (nothing.find("item_") != std::string::npos && gd->GetItem(nothing)) return;
+        if (nothing.find("FLG_") != std::string::npos && gd->GetEventFlg(nothing)) return;
     }
     bool restricted = false;
     if (!InSceneList(gd->GetEventScene(name), gd->SceneString(), restricted)) return;
