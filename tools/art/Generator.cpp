@@ -342,11 +342,11 @@ Result Generate(const Options& opt) {
     }
     pool.Run();
 
-    for (auto& [sheet, sprites] : needs.sprites) {
+    for (auto& entry : needs.sprites) {
         std::vector<const Picture*> parts;
         for (auto& pic : pictures)
-            if (pic->sheet == sheet) parts.push_back(pic.get());
-        pool.Add([sheet, parts, &out, &wrote] {
+            if (pic->sheet == entry.first) parts.push_back(pic.get());
+        pool.Add([sheet = entry.first, parts, &out, &wrote] {
             SheetImage packed = Pack(parts.size(), [&](size_t i) -> const Image& { return parts[i]->image; });
             bool photo = !SheetHasAlpha(sheet);
             fs::path file = out / sheet;
