@@ -247,6 +247,7 @@ Result Generate(const Options& opt) {
 
     std::vector<std::unique_ptr<Picture>> pictures;
     std::vector<std::unique_ptr<Room>> defaults;
+    std::map<const Room*, std::set<std::string>> targetsSeen;  // tap targets drawn into each room's views
     int height = opt.panoramaWidth / 2;
     for (auto& [path, where] : needs.textures) {
         std::string name = path.substr(std::string("Background/").size());
@@ -273,6 +274,7 @@ Result Generate(const Options& opt) {
             }
             for (Box& b : ReadTouchTargets(ReadJson(file, t + ".json"), t + ".json")) targets.push_back(b);
         }
+        for (const Box& b : targets) targetsSeen[room].insert(b.name);
         Vec3 look = EulerDegrees({8, rows.yaw, 0}) * Vec3{0, 0, 1};
         pic->renderer = std::make_unique<Renderer>(*room, targets, eye, look, Seed(name.c_str()));
         Renderer* r = pic->renderer.get();
@@ -300,6 +302,7 @@ Result Generate(const Options& opt) {
                         }
                         for (RectTarget& r : ReadRectTargets(ReadJson(file, t + ".json"), t + ".json")) rects.push_back(r);
                     }
+                for (const RectTarget& t : rects) targetsSeen[&room].insert(t.name);
                 std::vector<Box> targets = Renderer(room, {}, v->position, look, seed).FlatTargets(*v, rects);
                 pic->renderer = std::make_unique<Renderer>(room, targets, v->position, look, seed);
                 Renderer* r = pic->renderer.get();
@@ -315,6 +318,12 @@ Result Generate(const Options& opt) {
             }
             pictures.push_back(std::move(pic));
         }
+
+    // A look for a target no view has is most likely a renamed target: say so.
+    for (const auto& room : rooms)
+        for (const auto& entry : room->targets)
+            if (!targetsSeen[room.get()].count(entry.first))
+                warn(room->file + ": /targets/" + entry.first + ": no touch template of its views has this target");
 
     int threads = opt.jobs > 0 ? opt.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
     Pool pool(threads);
