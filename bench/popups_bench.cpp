@@ -3,74 +3,55 @@
 // hit-test of a tap on it.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/GameSetup.h"
-#include "platform/Engine.h"
-#include "platform/audio/AudioModule.h"
-#include "platform/audio/NullAudioBackend.h"
+#include "FrameTimes.h"
+#include "GameFixture.h"
+#include "events/EventController.h"
 #include "platform/input/InputModule.h"
-#include "platform/prefs/PreferencesStore.h"
 #include "platform/widgets/RectMask.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Widgets.h"
-#include "events/EventController.h"
 #include "state/GameData.h"
 #include "ui/UIController.h"
 
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+using bench_support::FRAME;
+using bench_support::Micros;
+using bench_support::ReportPercentiles;
 
-struct Popups {
-    platform::Engine engine{platform::EngineOptions{
-        .contentRoot = std::filesystem::path(SORELUME_SOURCE_DIR) / "tests/fixtures/popups"}};
+struct Popups : bench_support::GameFixture {
     UIController* bar = nullptr;
 
-    Popups() {
-        engine.SetService<platform::PreferencesStore>(
-            std::shared_ptr<platform::PreferencesStore>(platform::MakeMemoryPreferences()));
-        engine.SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
-        engine.AddModule(std::make_unique<platform::AudioModule>());
-        app::RegisterAllTypes(engine);
-        engine.LoadSceneNow("test");
-        engine.Step(FRAME);
+    Popups() : GameFixture("popups") {
         GameData::instance->savedata.scene = "SCENE_WARD";
         engine.LoadScene("test");
-        engine.Step(FRAME);
-        engine.Step(FRAME);
+        Step();
+        Step();
         bar = UIController::Of(engine);
         // The room's random occurrence (a minute or more of game time in) would close the UI gate.
         engine.Find("Manager")->GetComponent<EventController>()->event_sec = 0;
     }
-    // Opens a popup with its frame; false when it did not open.
-    bool Open(void (UIController::*push)(), const char* name) {
-        (bar->*push)();
-        engine.Step(FRAME);
-        platform::SceneObject* popup = bar->OpenPopupObject();
-        return popup && popup->Name() == name;
-    }
     GameData& Game() { return *GameData::instance; }
+
+    // Each iteration: the bar button with the frame that builds the popup (measured), then its close.
+    void OpenAndClose(benchmark::State& state, void (UIController::*push)(), const char* name) {
+        std::vector<double> open;
+        for (auto _ : state) {
+            open.push_back(Micros([&] {
+                (bar->*push)();
+                Step();
+            }));
+            platform::SceneObject* popup = bar->OpenPopupObject();
+            if (!popup || popup->Name() != name) state.SkipWithError("the popup did not open");
+            bar->ClosePopup(true);
+            Step();
+        }
+        ReportPercentiles(state, open);
+    }
 };
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
-template <class F>
-double Micros(F&& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The Item button with its frame (grid of N icons, pictures looked up in both sheets, the held item
 // preselected), the popup closed again outside the measurement.
@@ -85,15 +66,7 @@ void BM_PopupInventoryOpen(benchmark::State& state) {
         w.Game().savedata.has_item_data.Ref(row.item_key) = true;
     }
     w.Game().savedata.set_item = "item_bench_0";
-    std::vector<double> open;
-    for (auto _ : state) {
-        bool opened = false;
-        open.push_back(Micros([&] { opened = w.Open(&UIController::PushItem, "ItemPop"); }));
-        if (!opened) state.SkipWithError("the inventory did not open");
-        w.bar->ClosePopup(true);
-        w.engine.Step(FRAME);
-    }
-    ReportPercentiles(state, open);
+    w.OpenAndClose(state, &UIController::PushItem, "ItemPop");
 }
 BENCHMARK(BM_PopupInventoryOpen)->Arg(12)->Arg(100);
 
@@ -109,15 +82,7 @@ void BM_PopupHintListOpen(benchmark::State& state) {
         w.Game().hint_dic.Insert(row.no, row);
         w.Game().savedata.used_hint.Ref(row.no) = false;
     }
-    std::vector<double> open;
-    for (auto _ : state) {
-        bool opened = false;
-        open.push_back(Micros([&] { opened = w.Open(&UIController::PushHint, "HintPop"); }));
-        if (!opened) state.SkipWithError("the hint list did not open");
-        w.bar->ClosePopup(true);
-        w.engine.Step(FRAME);
-    }
-    ReportPercentiles(state, open);
+    w.OpenAndClose(state, &UIController::PushHint, "HintPop");
 }
 BENCHMARK(BM_PopupHintListOpen)->Arg(10)->Arg(200);
 
