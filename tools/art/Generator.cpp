@@ -101,6 +101,7 @@ Needs CollectNeeds(const fs::path& content) {
     for (const json& row : Rows(content, "Xml/Data/ArchiveData")) {
         std::string key = Field(row, "archive_key");
         if (!key.empty()) needs.sprites["img/item/Archive"].emplace(key, "ArchiveData " + key);
+        if (!key.empty() && Field(row, "archive_format") == "IMAGE") needs.photographs.insert(key);
     }
     if (!Rows(content, "Xml/Data/MiniGameSceneData").empty())
         for (int n = 1; n <= 7; ++n) needs.sprites["Event/MiniGameAtlas2"].emplace("coffin_" + std::to_string(n), "the mini game's coffins");
@@ -129,6 +130,7 @@ struct Picture {
     std::unique_ptr<Renderer> renderer;
     std::atomic<int> bandsLeft{0};
     int border = 0;  // 9-slice corners of a stretchable panel, in pixels
+    std::function<void(Image&)> finish;  // once every band is drawn
 };
 
 struct Described {
@@ -307,10 +309,13 @@ Result Generate(const Options& opt) {
                 pic->renderer = std::make_unique<Renderer>(room, targets, v->position, look, seed);
                 Renderer* r = pic->renderer.get();
                 pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
+                if (sheet.rfind("img/item/Archive", 0) == 0)
+                    pic->finish = [key = sprite](Image& img) { img = DocumentPhotograph(img, key); };
             } else {
                 // Drawn whole by one task; its size is known only once drawn.
-                pic->draw = [&warn, p = pic.get(), where = where](Image& img, int, int) {
-                    SkinPicture skin = DrawSkin(p->sheet, p->name);
+                bool photo = needs.photographs.count(sprite) != 0;
+                pic->draw = [&warn, p = pic.get(), where = where, photo](Image& img, int, int) {
+                    SkinPicture skin = DrawSkin(p->sheet, p->name, photo);
                     if (skin.warning) warn(p->sheet + " \"" + p->name + "\" (named by " + where + "): " + skin.note);
                     img = std::move(skin.image);
                     p->border = skin.border;
@@ -341,7 +346,9 @@ Result Generate(const Options& opt) {
             pool.Add([p, b, &out, &wrote] {
                 p->draw(p->image, b * BAND, std::min(p->image.Height(), (b + 1) * BAND));
                 // The last band of a panorama writes it; sheets are put together once all is drawn.
-                if (--p->bandsLeft == 0 && p->sheet.empty()) {
+                if (--p->bandsLeft != 0) return;
+                if (p->finish) p->finish(p->image);
+                if (p->sheet.empty()) {
                     std::string file = "Background/" + p->name + ".jpg";
                     WriteJpeg(p->image, out / file, 85);
                     wrote(file, p->image);
