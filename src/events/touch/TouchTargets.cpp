@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "events/EventController.h"
+#include "events/ViewSetup.h"
 #include "platform/Engine.h"
 #include "platform/input/TapGesture.h"
 #include "platform/tween/Tween.h"
@@ -365,7 +366,7 @@ void EventPrefabScript::Chenge360View(const std::string& texture_name) {
         GetLog().Error(Object().Path() + ": Chenge360View: no \"View/Sphere\" with a PanoramaSphere");
         return;
     }
-    sphere->SetTexture("Background/" + texture_name);
+    sphere->SetTexture(ViewSetup::BACKGROUND_PATH + texture_name);
 }
 
 void EventPrefabScript::ChengeImage(const std::string& texture_name) {
