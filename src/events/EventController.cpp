@@ -12,6 +12,12 @@
 #include "state/GameData.h"
 #include "ui/UIController.h"
 
+namespace {
+// Single-precision sums of frame times fall a few millionths short of a whole second; without this
+// allowance every counted second of a message would last one frame too long.
+constexpr float COUNTDOWN_TOLERANCE = 1e-4f;
+}  // namespace
+
 // One pass of the step loop. A command that continues at once only marks `pending`; the loop then runs
 // the next step, so the stack stays flat however long the run of such commands is.
 struct EventController::Run {
@@ -33,7 +39,7 @@ void EventController::Update() {
     const double dt = GetEngine().Time().FrameTime();
     if (msg_sec >= 1) {
         timeleft -= static_cast<float>(dt);
-        if (timeleft <= 0) {
+        if (timeleft <= COUNTDOWN_TOLERANCE) {
             msg_sec -= 1;
             timeleft = 1;
             GetLog().Info("msg_sec " + std::to_string(msg_sec));
