@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FrameTimes.h"
 #include "events/EventController.h"
 #include "platform/Engine.h"
 #include "support/TempContent.h"
@@ -63,13 +63,6 @@ void FullScan(EventController& e, const std::string& key) {
             e.GetLog().Error("イベントのキー重なってるっぽい:" + key + ":" + std::to_string(row.no));
 }
 
-void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
 template <class Select>
 void Measure(benchmark::State& state, Select select) {
     LargeTable& t = Table();
@@ -78,13 +71,11 @@ void Measure(benchmark::State& state, Select select) {
     std::vector<double> micros;
     size_t i = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        select(*t.events, keys[i++ % keys.size()]);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(bench_support::Micros([&] { select(*t.events, keys[i++ % keys.size()]); }));
         benchmark::DoNotOptimize(t.events->event_dic.size());
     }
     if (t.events->event_dic.size() != STEPS) state.SkipWithError("an event did not collect its ten steps");
-    ReportPercentiles(state, micros);
+    bench_support::ReportPercentiles(state, micros);
 }
 
 void BM_SetEventIndexed(benchmark::State& state) {

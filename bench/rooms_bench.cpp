@@ -4,13 +4,12 @@
 // SQLite store in a fresh temporary folder.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "LargeRecord.h"
 #include "app/GameSetup.h"
 #include "events/EventController.h"
@@ -26,6 +25,7 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60;
 
+// Not bench_support::GameFixture: the save a change triggers has to go to a real SQLite store.
 class RoomsWorld {
 public:
     // lateGame: the save record of bench/LargeRecord.h (177 KB of text) instead of the fixture's few keys.
@@ -81,19 +81,15 @@ void BM_RoomsLoadSceneBetweenPanoramas(benchmark::State& state) {
     std::vector<double> samples;
     bool toWc = true;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (toWc)
-            world.Change("SCENE_WC", "EVENT_ENTER_WC");
-        else
-            world.Change("SCENE_STAFF_ROOM", "EVENT_ENTER_STAFF");
-        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        samples.push_back(bench_support::Micros([&] {
+            if (toWc)
+                world.Change("SCENE_WC", "EVENT_ENTER_WC");
+            else
+                world.Change("SCENE_STAFF_ROOM", "EVENT_ENTER_STAFF");
+        }));
         toWc = !toWc;
     }
-    std::sort(samples.begin(), samples.end());
-    auto at = [&](double q) { return samples[static_cast<size_t>(q * static_cast<double>(samples.size() - 1))]; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = samples.back();
+    bench_support::ReportPercentiles(state, samples);
 }
 // Argument 0: the fixture's own record; 1: the late-game record.
 BENCHMARK(BM_RoomsLoadSceneBetweenPanoramas)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();

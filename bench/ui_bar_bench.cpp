@@ -2,57 +2,25 @@
 // would feel), and a frame in which the UI gate flips, reported to every bar button.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/GameSetup.h"
-#include "platform/Engine.h"
-#include "platform/audio/AudioModule.h"
-#include "platform/audio/NullAudioBackend.h"
-#include "platform/prefs/PreferencesStore.h"
+#include "FrameTimes.h"
+#include "GameFixture.h"
 #include "state/GameData.h"
 #include "ui/UIController.h"
 
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+using bench_support::Micros;
+using bench_support::ReportPercentiles;
 
-struct Bar {
-    platform::Engine engine{platform::EngineOptions{
-        .contentRoot = std::filesystem::path(SORELUME_SOURCE_DIR) / "tests/fixtures/ui_bar"}};
+struct Bar : bench_support::GameFixture {
     UIController* bar = nullptr;
-
-    Bar() {
-        engine.SetService<platform::PreferencesStore>(
-            std::shared_ptr<platform::PreferencesStore>(platform::MakeMemoryPreferences()));
-        engine.SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
-        engine.AddModule(std::make_unique<platform::AudioModule>());
-        app::RegisterAllTypes(engine);
-        engine.LoadSceneNow("test");
-        engine.Step(FRAME);
-        engine.Step(FRAME);
+    Bar() : GameFixture("ui_bar") {
+        Step();
         bar = UIController::Of(engine);
     }
 };
-
-// Median and 99th percentile of the per-iteration times, in microseconds.
-void ReportPercentiles(benchmark::State& state, std::vector<double>& micros, const std::string& prefix = "") {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters[prefix + "median_us"] = micros[micros.size() / 2];
-    state.counters[prefix + "p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
-template <class F>
-double Micros(F&& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-}
 
 // PushConfig (the template built under "Canvas") with its frame, then the close with the frame that
 // carries out the destroy.
@@ -62,11 +30,11 @@ void BM_BarOpenAndClosePopup(benchmark::State& state) {
     for (auto _ : state) {
         open.push_back(Micros([&] {
             w.bar->PushConfig();
-            w.engine.Step(FRAME);
+            w.Step();
         }));
         close.push_back(Micros([&] {
             w.bar->ClosePopup(true);
-            w.engine.Step(FRAME);
+            w.Step();
         }));
         benchmark::DoNotOptimize(w.bar->isOpenUI());
     }
@@ -84,7 +52,7 @@ void BM_BarFrameWithGateFlip(benchmark::State& state) {
     for (auto _ : state) {
         gate = !gate;
         GameData::instance->canPushUI = gate;
-        frames.push_back(Micros([&] { w.engine.Step(FRAME); }));
+        frames.push_back(Micros([&] { w.Step(); }));
     }
     ReportPercentiles(state, frames);
 }
@@ -94,7 +62,7 @@ BENCHMARK(BM_BarFrameWithGateFlip);
 void BM_BarFrameSteady(benchmark::State& state) {
     Bar w;
     std::vector<double> frames;
-    for (auto _ : state) frames.push_back(Micros([&] { w.engine.Step(FRAME); }));
+    for (auto _ : state) frames.push_back(Micros([&] { w.Step(); }));
     ReportPercentiles(state, frames);
 }
 BENCHMARK(BM_BarFrameSteady);

@@ -8,9 +8,15 @@
 #include "events/EventCommon.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
+#include "sound/SoundController.h"
 #include "state/GameData.h"
+#include "ui/UIController.h"
 
-using namespace std::string_literals;
+namespace {
+// Single-precision sums of frame times fall a few millionths short of a whole second; without this
+// allowance every counted second of a message would last one frame too long.
+constexpr float COUNTDOWN_TOLERANCE = 1e-4f;
+}  // namespace
 
 // One pass of the step loop. A command that continues at once only marks `pending`; the loop then runs
 // the next step, so the stack stays flat however long the run of such commands is.
@@ -33,7 +39,7 @@ void EventController::Update() {
     const double dt = GetEngine().Time().FrameTime();
     if (msg_sec >= 1) {
         timeleft -= static_cast<float>(dt);
-        if (timeleft <= 0) {
+        if (timeleft <= COUNTDOWN_TOLERANCE) {
             msg_sec -= 1;
             timeleft = 1;
             GetLog().Info("msg_sec " + std::to_string(msg_sec));
@@ -157,10 +163,10 @@ void EventController::AfterContinuation(std::function<void()> work) {
     }
 }
 
-bool EventController::JumpTo(const std::string& step, int32_t offset) {
+bool EventController::JumpTo(const std::string& step) {
     const auto n = event_args::ParseWhole(step);
     if (!n) return false;
-    event_context_no = *n + offset;
+    event_context_no = *n;
     Resume();
     return true;
 }
@@ -241,6 +247,27 @@ bool EventController::Dispatch(const EventData::Param& row) {
 }
 
 // ---- shared helpers ----
+
+namespace events {
+
+UIController* Ui(EventController& controller) { return UIController::Of(controller.GetEngine()); }
+
+SoundController* Sound() { return SoundController::GetInstance(); }
+
+void ReportMissing(EventController& controller, std::string_view command, const std::string& what) {
+    controller.GetLog().Warning(std::string(command) + ": " + what + " (" + controller.Where() + ")");
+}
+
+platform::SceneObject* Spawn(EventController& controller, std::string_view command, const std::string& path,
+                             platform::SceneObject* parent, const std::string& name) {
+    if (platform::SceneObject* object = controller.GetEngine().Instantiate(path, parent, true, name).Get())
+        return object;
+    controller.GetLog().Error(std::string(command) + ": no template " + path + " (" + controller.Where() + ")");
+    return nullptr;
+}
+
+}  // namespace events
+
 
 std::string EventController::Where() const {
     return "event " + event_key + " step " + std::to_string(event_context_no);

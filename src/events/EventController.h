@@ -152,7 +152,7 @@ private:
     // Runs the command of one row; false when the word has no handler (the sequencer stops).
     bool Dispatch(const EventData::Param& row);
     // A jump to a step given as text; false (and nothing run) when it is not a whole number.
-    bool JumpTo(const std::string& step, int32_t offset);
+    bool JumpTo(const std::string& step);
     void ArmRandomOccurrence();
     void ResetCamera();
 

@@ -88,7 +88,7 @@ void EventController::SetScnene() {
     gd->canTouch = false;
     gd->canPushUI = false;
     const std::string place = row ? row->prefab_pass : std::string();
-    if (row && IsCutscenePlace(place)) {
+    if (IsCutscenePlace(place)) {
         if (ui) ui->NotActive();
     } else {
         if (ui) ui->DisplayHeader();
@@ -98,9 +98,10 @@ void EventController::SetScnene() {
     }
 
     if ((place == "WC" || place == "StaffRoom") && scene != "SCENE_STAFF_ROOM_DOOR") {
-        platform::SceneObject* canvas = FullImageObject();
-        if (!canvas) canvas = engine.Find("FullImgCanvas");
-        engine.Instantiate("Prefab/FLASH_LIGHT", canvas, true, "FLASH_LIGHT");
+        if (platform::SceneObject* canvas = FullImageObject())
+            engine.Instantiate("Prefab/FLASH_LIGHT", canvas, true, "FLASH_LIGHT");
+        else
+            GetLog().Error("room set-up: EventController.FullImage is not set: no Prefab/FLASH_LIGHT");
     }
     SetViewSound(row);
 

@@ -13,26 +13,6 @@
 
 using event_args::HasKeyword;
 
-namespace events {
-
-UIController* Ui(EventController& controller) { return UIController::Of(controller.GetEngine()); }
-
-SoundController* Sound() { return SoundController::GetInstance(); }
-
-void ReportMissing(EventController& controller, std::string_view command, const std::string& what) {
-    controller.GetLog().Warning(std::string(command) + ": " + what + " (" + controller.Where() + ")");
-}
-
-platform::SceneObject* Spawn(EventController& controller, std::string_view command, const std::string& path,
-                             platform::SceneObject* parent, const std::string& name) {
-    if (platform::SceneObject* object = controller.GetEngine().Instantiate(path, parent, true, name).Get())
-        return object;
-    controller.GetLog().Error(std::string(command) + ": no template " + path + " (" + controller.Where() + ")");
-    return nullptr;
-}
-
-}  // namespace events
-
 namespace {
 
 constexpr const char* SPECIAL_POP_PATH = "Prefab/StaffRoom/PREFAB_SPECIAL_POP";
@@ -42,7 +22,7 @@ constexpr const char* ARCHIVE_SHEET = "img/item/Archive";
 constexpr const char* ARCHIVE_SHEET_2 = "img/item/Archive2";
 constexpr double ITEM_PANEL_SECONDS = 3.0;
 
-// The first sheet that has the sprite; the first sheet when neither has it.
+// The first sheet when it has the sprite, otherwise the second.
 const char* SheetWith(platform::Engine& engine, const std::string& sprite, const char* first, const char* second) {
     const platform::SpriteSheet* sheet = engine.Resources().GetSpriteSheet(first);
     return sheet && sheet->Find(sprite) ? first : second;
@@ -109,7 +89,7 @@ void EventController::CheckFullImage(const std::string& image_name, const std::s
         return;
     }
     GetLog().Info("CheckFullImage jump:" + no);
-    JumpTo(no, 0);
+    JumpTo(no);
 }
 
 void EventController::GetItem(const std::string& context) {
@@ -218,12 +198,12 @@ void EventController::CheckUseItem(const std::string& item_name, const std::stri
 
 void EventController::JumpEvent(const std::string& event_name, const std::string& no) {
     SetEvent(event_name, false);
-    if (!JumpTo(no, 0)) GetLog().Info("intにできない");
+    if (!JumpTo(no)) GetLog().Info("intにできない");
 }
 
 void EventController::RandumEvent(const std::string&, const std::string& event_no) {
     if (GetEngine().Rng().Range(0.0f, 1.0f) < 0.2f) {
-        if (event_args::AllDigits(event_no) && JumpTo(event_no, 0)) return;
+        if (event_args::AllDigits(event_no) && JumpTo(event_no)) return;
         GetLog().Info("event_no:" + event_no);
         GetLog().Error("intにできない");
     }

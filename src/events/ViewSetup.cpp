@@ -1,5 +1,7 @@
 #include "events/ViewSetup.h"
 
+#include <memory>
+
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/world/Camera.h"
@@ -7,6 +9,12 @@
 #include "state/GameData.h"
 
 namespace {
+
+// The touch template the last set-up of this engine made. Drawing again in the same scene (the new-game
+// popup over the title) replaces it, so the old view's targets cannot be tapped over the new picture.
+struct LastTouchTemplate {
+    platform::Handle<platform::SceneObject> object;
+};
 
 platform::Image* FullImagePicture(platform::Engine& engine) {
     platform::SceneObject* canvas = engine.Find("FullImgCanvas");
@@ -17,6 +25,14 @@ platform::Image* FullImagePicture(platform::Engine& engine) {
 // The store names the file it could not read; this line names the view that wanted it.
 void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& row,
                               platform::SceneObject* parent, int siblingIndex) {
+    auto* last = engine.GetService<LastTouchTemplate>();
+    if (!last) {
+        engine.SetService(std::make_shared<LastTouchTemplate>());
+        last = engine.GetService<LastTouchTemplate>();
+    }
+    if (platform::SceneObject* previous = last->object.Get(); previous && !previous->IsDestroying())
+        engine.Destroy(*previous);
+    last->object = {};
     if (row.touch_prefab.empty()) return;
     std::string path = std::string(ViewSetup::TOUCH_PREFAB_PATH) + row.touch_prefab;
     if (!parent) {
@@ -24,6 +40,7 @@ void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& 
         return;
     }
     platform::SceneObject* touch = engine.Instantiate(path, parent).Get();
+    last->object = touch ? touch->GetHandle() : platform::Handle<platform::SceneObject>{};
     if (!touch) {
         engine.GetLog().Error(row.scene_key + ": touch template " + path + " did not load");
         return;

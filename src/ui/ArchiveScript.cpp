@@ -77,10 +77,7 @@ void ArchiveScript::CloseArchiveDetail() {
 }
 
 void ArchiveScript::CloseArchivePopup() {
-    if (UIController* bar = UIController::Of(GetEngine()))
-        bar->ClosePopup(true);
-    else
-        GetLog().Error(popup::Where(*this, TYPE) + "no active \"Canvas\" with a UIController");
+    if (UIController* bar = popup::Bar(*this)) bar->ClosePopup(true);
 }
 
 void ArchiveScript::PlaySE(const std::string& se_name) {

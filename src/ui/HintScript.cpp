@@ -78,10 +78,7 @@ std::optional<int> HintScript::Price(const std::string& no) const {
 }
 
 void HintScript::ClosePopup() {
-    if (UIController* bar = UIController::Of(GetEngine()))
-        bar->ClosePopup(true);
-    else
-        GetLog().Error(popup::Where(*this, TYPE) + "no active \"Canvas\" with a UIController");
+    if (UIController* bar = popup::Bar(*this)) bar->ClosePopup(true);
 }
 
 void HintScript::DisplayContent(const std::string& no) {

@@ -215,11 +215,8 @@ void ItemScript::Combine() {
 }
 
 void ItemScript::CloseItemPopup() {
-    UIController* bar = UIController::Of(GetEngine());
-    if (!bar) {
-        GetLog().Error(popup::Where(*this, TYPE) + "no active \"Canvas\" with a UIController");
-        return;
-    }
+    UIController* bar = popup::Bar(*this);
+    if (!bar) return;
     if (bar->SetUserItemIcon()) {
         bar->ClosePopup(false);
         GetLog().Info("222");

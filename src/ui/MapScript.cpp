@@ -11,7 +11,6 @@
 #include "ui/UIController.h"
 
 namespace {
-constexpr const char* TYPE = "MapScript";
 constexpr const char* PLAY_SCENE_ACTION = "OpenPlayScene";
 }  // namespace
 
@@ -64,10 +63,7 @@ void MapScript::PushPrevButton() {
 }
 
 void MapScript::CloseMapPopup() {
-    if (UIController* bar = UIController::Of(GetEngine()))
-        bar->ClosePopup(true);
-    else
-        GetLog().Error(popup::Where(*this, TYPE) + "no active \"Canvas\" with a UIController");
+    if (UIController* bar = popup::Bar(*this)) bar->ClosePopup(true);
 }
 
 void MapScript::MovePlace(const std::string& place_name) {

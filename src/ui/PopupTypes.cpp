@@ -14,6 +14,7 @@
 #include "ui/ItemScript.h"
 #include "ui/MagatamaScript.h"
 #include "ui/MapScript.h"
+#include "ui/UIController.h"
 
 namespace popup {
 
@@ -21,12 +22,23 @@ std::string Where(const platform::Component& who, std::string_view type) {
     return who.Object().Path() + ": " + std::string(type) + ": ";
 }
 
+namespace {
+// The registered name of the component's type, for log lines.
+std::string_view TypeName(const platform::Component& who) {
+    const platform::ComponentType* type = who.Type();
+    return type ? std::string_view(type->name) : std::string_view("popup");
+}
+}  // namespace
+
 GameData* Game(const platform::Component& who) {
-    if (!GameData::instance) {
-        const platform::ComponentType* type = who.Type();
-        who.GetLog().Error(Where(who, type ? type->name : "popup") + "no GameData");
-    }
+    if (!GameData::instance) who.GetLog().Error(Where(who, TypeName(who)) + "no GameData");
     return GameData::instance;
+}
+
+UIController* Bar(const platform::Component& who) {
+    UIController* bar = UIController::Of(who.GetEngine());
+    if (!bar) who.GetLog().Error(Where(who, TypeName(who)) + "no active \"Canvas\" with a UIController");
+    return bar;
 }
 
 void PlayEffect(const platform::Component& who, const std::string& se_name, float volume) {
@@ -47,11 +59,8 @@ void Show(const platform::ObjectRef& ref, bool shown) {
 platform::SceneObject* Child(const platform::Component& who, platform::SceneObject* parent, std::string_view path) {
     if (!parent) return nullptr;
     platform::SceneObject* child = parent->FindChild(path);
-    if (!child) {
-        const platform::ComponentType* type = who.Type();
-        who.GetLog().Error(Where(who, type ? type->name : "popup") + "no \"" + std::string(path) + "\" under " +
-                           parent->Path());
-    }
+    if (!child)
+        who.GetLog().Error(Where(who, TypeName(who)) + "no \"" + std::string(path) + "\" under " + parent->Path());
     return child;
 }
 

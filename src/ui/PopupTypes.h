@@ -15,6 +15,7 @@ struct ObjectRef;
 }  // namespace platform
 
 class GameData;
+class UIController;
 
 // ItemScript, ItemIconScript, ArchiveScript, ArchiveNameScript, ArchiveDetailScript, MapScript,
 // MapFloorScript, HintScript, HintTitleScript and MagatamaScript, with the fields and methods content
@@ -26,6 +27,8 @@ namespace popup {
 
 // The game state; null after an error naming the component that needed it.
 GameData* Game(const platform::Component& who);
+// The bar on "Canvas"; null after an error naming the component that needed it.
+UIController* Bar(const platform::Component& who);
 // Plays a named effect on the sound controller (a warning when there is none).
 void PlayEffect(const platform::Component& who, const std::string& se_name, float volume);
 // The object's own active flag; nothing for none.

@@ -283,7 +283,12 @@ UIController* LinkedBar(platform::Component& link) {
 }  // namespace
 
 void UIControllerLink::ClosePopup(bool flg) {
-    if (UIController* bar = LinkedBar(*this)) bar->ClosePopup(flg);
+    // A popup the bar did not open (the title's settings) is closed here; the bar has no gates to reopen.
+    UIController* bar = UIController::Of(GetEngine());
+    if (bar && bar->OpenPopupObject() == &Object())
+        bar->ClosePopup(flg);
+    else
+        GetEngine().Destroy(Object());
 }
 
 void UIControllerLink::DisplayStore() {

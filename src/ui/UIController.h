@@ -108,9 +108,10 @@ private:
 };
 
 // Lets a template's buttons reach the UIController of "Canvas" (a binding names objects of its own
-// file only): the minimal popups' close buttons, store buttons.
+// file only). Sits on a popup's root.
 class UIControllerLink : public platform::Component {
 public:
+    // Closes this popup: through the bar when the bar opened it, otherwise by destroying it.
     void ClosePopup(bool flg);
     void DisplayStore();
     void PlaySE(const std::string& se_name);

@@ -74,6 +74,18 @@ TEST(PresentationCommands, TemplatesFollowTheParentRuleAndPreferThePlacesOwn) {
     }
 }
 
+TEST(PresentationCommands, OnlyTemplatesUnderTheFullImageCanvasHearTheEndOfTheEvent) {
+    for (const char* parent : {"", "first", "Canvas"}) {
+        EventWorld w({{"K", 1, "CREATE_PREFAB", "NOTE_POP", parent}, {"K", 2, "END_EVENT"}});
+        w.Run("K");
+        w.Events().SetEventNo();
+        w.Frames(1);
+        int left = 0;
+        w.engine->ForEachObject([&](platform::SceneObject& o) { left += o.Name() == "NOTE_POP"; });
+        EXPECT_EQ(left, *parent ? 1 : 0) << "'" << parent << "'";
+    }
+}
+
 TEST(PresentationCommands, PicturesTexturesAndDeletion) {
     EventWorld w({{"K", 1, "VIEW_CHANGE", "hall_02"},
                   {"K", 2, "SET_SPRITE", "Image", "pictures,door_open"},
@@ -127,6 +139,14 @@ TEST(PresentationCommands, PitchTurnEndsAtItsTargetAndYawTurnStaysPinnedUntilThe
     w.Seconds(1.5);
     EXPECT_NEAR(RigAngles(w).x, 20.0f, 1e-3f);
     EXPECT_NEAR(RigAngles(w).y, 90.0f, 1e-3f);
+
+    // A negative pitch is below every angle the rig reports: it snaps at the first tick.
+    EventWorld down({{"K", 1, "CAMERA_ROTATE_ANIM_X", "-10"}, {"K", 2, "MESSAGE", "m", "not"}});
+    down.Run("K");
+    down.Frames(1);
+    EXPECT_NEAR(RigAngles(down).x, 350.0f, 1e-3f);
+    EXPECT_FALSE(down.Events().isRotateCamera);
+    EXPECT_TRUE(down.Logged("*** END ***"));
 
     EventWorld yaw({{"K", 1, "CAMERA_ROTATE_ANIM_Y", "45"}, {"K", 2, "MESSAGE", "m", "not"}});
     yaw.Run("K");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "events/AdvertRecovery.h"
+#include "events/ViewSetup.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/Text.h"
 #include "platform/world/Renderers.h"
@@ -60,6 +61,20 @@ TEST(RoomBuilderTest, FlatViewHidesThePanoramaAndPutsItsTouchTemplateJustAboveTh
     EXPECT_EQ(canvas.Child(1)->Name(), "LobbyDesk");
     EXPECT_TRUE(w.Data().canTouch);
     EXPECT_TRUE(w.Data().canPushUI);
+}
+
+TEST(RoomBuilderTest, DrawingAgainInTheSameSceneReplacesTheTouchTemplate) {
+    // The new-game popup draws the opening over the title's view.
+    RoomWorld w("SCENE_LOBBY_DESK");
+    w.Data().SetSceneString("SCENE_OP");
+    ViewSetup::SetBackground(w.engine);
+    w.Frames(1);
+    EXPECT_EQ(w.Count("LobbyDesk"), 0);
+    w.Data().SetSceneString("SCENE_LOBBY_DESK");
+    ViewSetup::SetBackground(w.engine);
+    w.Frames(1);
+    EXPECT_EQ(w.Count("LobbyDesk"), 1);
+    EXPECT_EQ(w.Get("FullImgCanvas").Child(1)->Name(), "LobbyDesk");
 }
 
 TEST(RoomBuilderTest, TheExceptionsOfTheTapObjectAndTheFlashLight) {

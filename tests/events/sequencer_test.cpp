@@ -151,9 +151,8 @@ TEST(Sequencer, MessageMovesOnAfterThreeSecondsAndANotMessageNever) {
         {{"K", 1, "MESSAGE", "one"}, {"K", 2, "MESSAGE", "two", "not"}, {"K", 3, "SET_FLG", "FLG_A"}});
     w.Run("K");
     EXPECT_EQ(w.MessageText(), "one");
-    // Each second is counted down in single precision: 61 frames of 1/60 s bring 1 below 0, so the
-    // next step comes on frame 184, the first after the countdown's third second.
-    w.Frames(183);
+    // Three whole seconds are 180 frames of 1/60 s; the next step comes on the first frame after them.
+    w.Frames(180);
     EXPECT_EQ(w.MessageText(), "one");
     w.Frames(1);
     EXPECT_EQ(w.MessageText(), "two");

@@ -43,6 +43,8 @@ TEST(TitleSceneTest, ReturningThroughBlackShowsTheMenuAtOnceAndGameBuildsTheSave
     w.Seconds(2.5);
     w.Call("TitleManager", "ActiveGameManager");
     w.Data().SetSceneString("SCENE_HALL");
+    SoundController::GetInstance()->PlayBGMWithVolume("53", 1);  // music of the game being left
+    ASSERT_TRUE(SoundController::GetInstance()->AttachBGMSource->IsPlaying());
 
     w.capture->Clear();
     w.Load("Black", "");
@@ -50,6 +52,7 @@ TEST(TitleSceneTest, ReturningThroughBlackShowsTheMenuAtOnceAndGameBuildsTheSave
     EXPECT_FALSE(w.Active("Attention"));
     EXPECT_FALSE(w.Active("GameManager"));
     EXPECT_EQ(w.Environment(), "83 playing 0.5");
+    EXPECT_FALSE(SoundController::GetInstance()->AttachBGMSource->IsPlaying());
     EXPECT_TRUE(w.capture->Contains(LogLevel::Info, "**** 3D *****"));
 
     w.capture->Clear();

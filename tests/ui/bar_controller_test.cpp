@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +135,19 @@ TEST(BarPopups, ClosePopupFalseLeavesRoomTapsToTheEvent) {
     EXPECT_TRUE(w.Data().canTouch);
 }
 
+TEST(BarPopups, LinkClosesAPopupTheBarDidNotOpenByItself) {
+    BarWorld w;
+    w.Bar().PushHint();
+    // The settings opened elsewhere (the title puts them on its own canvas).
+    platform::SceneObject* other = w.engine.Instantiate("Prefab/UI/ConfigPop", &w.Canvas(), true).Get();
+    ASSERT_NE(other, nullptr);
+    other->FindChild("CloseBtn")->GetComponent<platform::Button>()->Press();
+    EXPECT_TRUE(other->IsDestroying());
+    EXPECT_TRUE(w.Bar().isOpenUI());  // the bar's own popup stays
+    w.Seconds(0.5);
+    EXPECT_FALSE(w.Data().canTouch);
+}
+
 TEST(BarPopups, PopupTemplateThatCannotLoadLeavesRoomTapsOpen) {
     testing_support::TempDir content;
     std::filesystem::copy(FixtureDir(), content.Path(), std::filesystem::copy_options::recursive);
@@ -144,6 +158,23 @@ TEST(BarPopups, PopupTemplateThatCannotLoadLeavesRoomTapsOpen) {
     EXPECT_TRUE(w.capture->Contains(platform::LogLevel::Error, "popup HintPop could not be opened from Prefab/UI/HintPop"));
     w.Seconds(0.1);
     EXPECT_TRUE(w.Data().canTouch);
+}
+
+TEST(BarPopups, AdvertHooksReachTheInstalledLayerAndDoNothingWithoutOne) {
+    struct Recording : UiAdverts {
+        std::vector<std::string> calls;
+        void PushAds(UIController&) override { calls.push_back("PushAds"); }
+        void CheckAdsPop(UIController&) override { calls.push_back("CheckAdsPop"); }
+    };
+    BarWorld w;
+    w.Bar().PushAds();
+    w.Bar().CheckAdsPop();
+    EXPECT_TRUE(w.capture->Lines().empty());
+    auto adverts = std::make_shared<Recording>();
+    w.engine.SetService<UiAdverts>(adverts);
+    w.Bar().PushAds();
+    w.Bar().CheckAdsPop();
+    EXPECT_EQ(adverts->calls, (std::vector<std::string>{"PushAds", "CheckAdsPop"}));
 }
 
 // ---- the bar's buttons follow the UI gate ----

@@ -2,6 +2,7 @@
 
 #include "ui/HintScript.h"
 #include "ui/MagatamaScript.h"
+#include "ui/PopupTypes.h"
 #include "ui/popup_world.h"
 
 using popup_test::PopupWorld;
@@ -122,6 +123,15 @@ TEST(PopupHint, APriceThatDoesNotParseOrAnOverdraftBuysNothing) {
     EXPECT_TRUE(w.log->Contains(platform::LogLevel::Error, "マガタマたりない:"));
     EXPECT_EQ(w.Stored("/used_hint/2"), false);
     EXPECT_FALSE(w.Active(std::string(POP) + "/Content"));
+}
+
+TEST(PopupHint, PricesReadAsWholeNumbers) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"5", 5}, {" 12 ", 12}, {"+3", 3}, {"-3", -3}, {"0", 0}, {"2147483647", 2147483647},
+        {"2147483648", std::nullopt}, {"", std::nullopt}, {"五", std::nullopt}, {"5x", std::nullopt},
+        {"+-3", std::nullopt}, {"1.5", std::nullopt}, {" ", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(popup::ParseWholeNumber(text), value) << '"' << text << '"';
 }
 
 TEST(PopupHint, ShopPacksAndTheRewardedVideo) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "online/OpenAD.h"
 #include "state/GlobalObject.h"
 #include "ui/MapScript.h"
 #include "ui/popup_world.h"
@@ -113,6 +114,10 @@ TEST(PopupMap, PlaceButtonsTellTheHostAndReachTheMiniGameMapByName) {
     plate->GetComponent<MapFloorScript>()->PushFloorButton("OpeRoom");
     EXPECT_TRUE(w.log->Contains("地图2"));
     EXPECT_EQ(w.host->calls.size(), 2u);
+    // The one-argument hook names the action in the log first.
+    OpenAD::YSAD(*w.engine, "HomePage");
+    EXPECT_TRUE(w.log->Contains("HomePage 播放广告"));
+    EXPECT_EQ(w.host->calls.back(), "HomePage");
 }
 
 TEST(PopupMap, DirectViewButtonsLoadAtOnce) {

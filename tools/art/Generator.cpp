@@ -101,6 +101,7 @@ Needs CollectNeeds(const fs::path& content) {
     for (const json& row : Rows(content, "Xml/Data/ArchiveData")) {
         std::string key = Field(row, "archive_key");
         if (!key.empty()) needs.sprites["img/item/Archive"].emplace(key, "ArchiveData " + key);
+        if (!key.empty() && Field(row, "archive_format") == "IMAGE") needs.photographs.insert(key);
     }
     if (!Rows(content, "Xml/Data/MiniGameSceneData").empty())
         for (int n = 1; n <= 7; ++n) needs.sprites["Event/MiniGameAtlas2"].emplace("coffin_" + std::to_string(n), "the mini game's coffins");
@@ -128,6 +129,8 @@ struct Picture {
     std::function<void(Image&, int, int)> draw;  // rows [y0, y1)
     std::unique_ptr<Renderer> renderer;
     std::atomic<int> bandsLeft{0};
+    int border = 0;  // 9-slice corners of a stretchable panel, in pixels
+    std::function<void(Image&)> finish;  // once every band is drawn
 };
 
 struct Described {
@@ -246,6 +249,7 @@ Result Generate(const Options& opt) {
 
     std::vector<std::unique_ptr<Picture>> pictures;
     std::vector<std::unique_ptr<Room>> defaults;
+    std::map<const Room*, std::set<std::string>> targetsSeen;  // tap targets drawn into each room's views
     int height = opt.panoramaWidth / 2;
     for (auto& [path, where] : needs.textures) {
         std::string name = path.substr(std::string("Background/").size());
@@ -272,6 +276,7 @@ Result Generate(const Options& opt) {
             }
             for (Box& b : ReadTouchTargets(ReadJson(file, t + ".json"), t + ".json")) targets.push_back(b);
         }
+        for (const Box& b : targets) targetsSeen[room].insert(b.name);
         Vec3 look = EulerDegrees({8, rows.yaw, 0}) * Vec3{0, 0, 1};
         pic->renderer = std::make_unique<Renderer>(*room, targets, eye, look, Seed(name.c_str()));
         Renderer* r = pic->renderer.get();
@@ -299,20 +304,31 @@ Result Generate(const Options& opt) {
                         }
                         for (RectTarget& r : ReadRectTargets(ReadJson(file, t + ".json"), t + ".json")) rects.push_back(r);
                     }
+                for (const RectTarget& t : rects) targetsSeen[&room].insert(t.name);
                 std::vector<Box> targets = Renderer(room, {}, v->position, look, seed).FlatTargets(*v, rects);
                 pic->renderer = std::make_unique<Renderer>(room, targets, v->position, look, seed);
                 Renderer* r = pic->renderer.get();
                 pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
+                if (sheet.rfind("img/item/Archive", 0) == 0)
+                    pic->finish = [key = sprite](Image& img) { img = DocumentPhotograph(img, key); };
             } else {
                 // Drawn whole by one task; its size is known only once drawn.
-                pic->draw = [&warn, sheet = sheet, sprite = sprite, where = where](Image& img, int, int) {
-                    SkinPicture skin = DrawSkin(sheet, sprite);
-                    if (skin.warning) warn(sheet + " \"" + sprite + "\" (named by " + where + "): " + skin.note);
+                bool photo = needs.photographs.count(sprite) != 0;
+                pic->draw = [&warn, p = pic.get(), where = where, photo](Image& img, int, int) {
+                    SkinPicture skin = DrawSkin(p->sheet, p->name, photo);
+                    if (skin.warning) warn(p->sheet + " \"" + p->name + "\" (named by " + where + "): " + skin.note);
                     img = std::move(skin.image);
+                    p->border = skin.border;
                 };
             }
             pictures.push_back(std::move(pic));
         }
+
+    // A look for a target no view has is most likely a renamed target: say so.
+    for (const auto& room : rooms)
+        for (const auto& entry : room->targets)
+            if (!targetsSeen[room.get()].count(entry.first))
+                warn(room->file + ": /targets/" + entry.first + ": no touch template of its views has this target");
 
     int threads = opt.jobs > 0 ? opt.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
     Pool pool(threads);
@@ -330,7 +346,9 @@ Result Generate(const Options& opt) {
             pool.Add([p, b, &out, &wrote] {
                 p->draw(p->image, b * BAND, std::min(p->image.Height(), (b + 1) * BAND));
                 // The last band of a panorama writes it; sheets are put together once all is drawn.
-                if (--p->bandsLeft == 0 && p->sheet.empty()) {
+                if (--p->bandsLeft != 0) return;
+                if (p->finish) p->finish(p->image);
+                if (p->sheet.empty()) {
                     std::string file = "Background/" + p->name + ".jpg";
                     WriteJpeg(p->image, out / file, 85);
                     wrote(file, p->image);
@@ -340,11 +358,11 @@ Result Generate(const Options& opt) {
     }
     pool.Run();
 
-    for (auto& [sheet, sprites] : needs.sprites) {
+    for (auto& entry : needs.sprites) {
         std::vector<const Picture*> parts;
         for (auto& pic : pictures)
-            if (pic->sheet == sheet) parts.push_back(pic.get());
-        pool.Add([sheet, parts, &out, &wrote] {
+            if (pic->sheet == entry.first) parts.push_back(pic.get());
+        pool.Add([sheet = entry.first, parts, &out, &wrote] {
             SheetImage packed = Pack(parts.size(), [&](size_t i) -> const Image& { return parts[i]->image; });
             bool photo = !SheetHasAlpha(sheet);
             fs::path file = out / sheet;
@@ -352,7 +370,8 @@ Result Generate(const Options& opt) {
             json doc = {{"image", image}, {"sprites", json::object()}};
             for (size_t i = 0; i < parts.size(); ++i) {
                 const SpriteRect& r = packed.rects[i];
-                doc["sprites"][parts[i]->name] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+                json& sprite = doc["sprites"][parts[i]->name] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+                if (int b = parts[i]->border) sprite["border"] = {b, b, b, b};
             }
             // Only one picture per sheet: an older one of the other kind would shadow or confuse it.
             std::error_code ec;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace art {
 struct Needs {
     std::map<std::string, std::string> textures;                         // "Background/ward_01" → where
     std::map<std::string, std::map<std::string, std::string>> sprites;  // sheet → sprite → where
+    std::set<std::string> photographs;  // archives shown as pictures ("IMAGE"), not as text
 };
 
 // Reads the content's tables, templates and scenes. Throws ArtError for a file that does not parse.

@@ -290,14 +290,24 @@ Vec3 Renderer::Shade(const Vec3& dir) const {
     }
     Vec3 c = albedo * light + emit;
     double fog = Exp(-room_.fogDensity * f.t);
-    return c * fog + room_.fogColour * (1 - fog);
+    c = c * fog + room_.fogColour * (1 - fog);
+    // A small halo round each light the ray passes before it meets anything: a bright core a few
+    // centimetres wide and a faint wider glow in the dusty air.
+    for (const Light& l : room_.lights) {
+        Vec3 v = l.position - eye_;
+        double dl = Length(v);
+        if (dl >= f.t) continue;
+        double off = (1.0 - Dot(dir, v * (1.0 / dl))) * dl * dl;
+        c += l.colour * (l.power * (0.25 * 0.0006 / (0.0006 + off) + 0.03 * 0.02 / (0.02 + off)));
+    }
+    return c;
 }
 
 Rgba Renderer::Finish(Vec3 c, int x, int y) const {
     // A little cold and colourless, then a soft shoulder and a gamma of 2.
     double l = Luma(c);
     c = Lerp(Vec3{l, l, l}, c, 0.7) * Vec3{0.92, 1.0, 1.03};
-    c = Vec3{c.x / (1 + c.x), c.y / (1 + c.y), c.z / (1 + c.z)} * 1.2;
+    c = Vec3{c.x / (1 + c.x), c.y / (1 + c.y), c.z / (1 + c.z)} * 1.5;
     // Blacks keep a little grey, so the dark still has shape on a phone.
     c = Vec3{0.004, 0.005, 0.006} + c * 0.99;
     c = {Sqrt(Clamp(c.x, 0.0, 1.0)), Sqrt(Clamp(c.y, 0.0, 1.0)), Sqrt(Clamp(c.z, 0.0, 1.0))};

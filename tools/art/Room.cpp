@@ -113,8 +113,7 @@ Room ParseRoom(const json& doc, const std::string& file) {
         room.shellMin = r.Vector(s["min"], "/shell/min");
         room.shellMax = r.Vector(s["max"], "/shell/max");
         for (int i = 0; i < 3; ++i)
-            if (!(room.shellMin[i] < 0 && room.shellMax[i] > 0))
-                r.Fail("/shell", "the camera's point (0, 0, 0) must lie inside the shell");
+            if (!(room.shellMin[i] < room.shellMax[i])) r.Fail("/shell", "\"min\" must lie below \"max\" on every axis");
     }
     if (doc.contains("floor")) room.floor = Seeded(r.ReadSurface(doc["floor"], "/floor", room.floor), file + "floor");
     if (doc.contains("walls")) room.walls = Seeded(r.ReadSurface(doc["walls"], "/walls", room.walls), file + "walls");
@@ -194,6 +193,10 @@ Room ParseRoom(const json& doc, const std::string& file) {
             view.width = s[0].get<int>();
             view.height = s[1].get<int>();
         }
+        // From outside the shell a view would see only the shell's back faces.
+        for (int k = 0; k < 3; ++k)
+            if (!(view.position[k] > room.shellMin[k] && view.position[k] < room.shellMax[k]))
+                r.Fail(where + "/position", "the view's camera must stand inside the shell");
         room.views.push_back(view);
     }
     return room;

@@ -62,7 +62,7 @@ struct Room {
     Vec3 fogColour{0.01, 0.012, 0.015};
     double fogDensity = 0.06;
     double grain = 0.05;
-    double flashlight = 1.0;  // power of the cone along the view's initial look; 0: none
+    double flashlight = 1.5;  // power of the cone along the view's initial look; 0: none
     std::vector<Box> boxes;
     std::vector<Light> lights;
     std::map<std::string, Surface> targets;  // by touch target name; others get the default look

@@ -84,7 +84,40 @@ void ItemShape(Image& img, int x0, int y0, int s, const std::string& key) {
             double along = (fx + fy) * 0.5, across = fx - fy;
             return along > 0.25 && along < 0.8 && across > -0.04 - (along > 0.6 ? (along - 0.6) * 0.3 : 0) && across < 0.04;
         }
-        // Paper, notes and anything else: a sheet with a folded corner.
+        if (Has(key, "candle")) {
+            double fdx = (fx - 0.5) / 0.07, fdy = (fy - 0.26) / 0.12;
+            if (Has(key, "lit") && fdx * fdx + fdy * fdy < 1) return colour = {1.0, 0.78, 0.3, 1}, true;
+            colour = {0.86, 0.84, 0.76, 1};
+            if (fx > 0.485 && fx < 0.515 && fy > 0.3 && fy < 0.38) return colour = {0.15, 0.12, 0.1, 1}, true;
+            return fx > 0.4 && fx < 0.6 && fy >= 0.38 && fy < 0.86;
+        }
+        if (Has(key, "coin")) {
+            colour = {0.8, 0.62, 0.26, 1};
+            double dx = fx - 0.5, dy = fy - 0.5, r2 = dx * dx + dy * dy;
+            if (r2 < 0.2 * 0.2 && r2 > 0.17 * 0.17) colour = {0.6, 0.44, 0.16, 1};
+            return r2 < 0.3 * 0.3 && !(fx > 0.45 && fx < 0.55 && fy > 0.45 && fy < 0.55);
+        }
+        if (Has(key, "matchbox")) {
+            colour = {0.5, 0.16, 0.12, 1};
+            if (fy > 0.44 && fy < 0.56 && fx > 0.24 && fx < 0.76) colour = {0.82, 0.74, 0.56, 1};
+            return fx > 0.2 && fx < 0.8 && fy > 0.34 && fy < 0.66;
+        }
+        if (Has(key, "syringe")) {
+            colour = {0.8, 0.84, 0.86, 1};
+            double along = (fx + fy) * 0.5, across = fx - fy;
+            if (along > 0.2 && along < 0.32) return across > -0.012 && across < 0.012;  // the needle
+            if (along > 0.32 && along < 0.7) return across > -0.07 && across < 0.07;
+            return along >= 0.7 && along < 0.8 && across > -0.02 && across < 0.02;
+        }
+        if (Has(key, "bandage")) {
+            colour = {0.9, 0.88, 0.82, 1};
+            double dx = fx - 0.45, dy = fy - 0.5, r2 = dx * dx + dy * dy;
+            if (fx > 0.45 && fx < 0.85 && fy > 0.62 && fy < 0.8) return true;  // the loose end
+            return r2 < 0.28 * 0.28 && r2 > 0.1 * 0.1;
+        }
+        // Paper, notes and anything else: a sheet with a folded corner, with lines on a chart.
+        if (Has(key, "chart") && fx > 0.32 && fx < 0.7 && int(fy * 20) % 3 == 0 && fy > 0.35 && fy < 0.8)
+            return colour = {0.3, 0.28, 0.26, 1}, true;
         colour = {0.78, 0.74, 0.62, 1};
         if (fx > 0.62 && fy < 0.32 && fx - 0.62 > fy - 0.14) return false;
         return fx > 0.26 && fx < 0.76 && fy > 0.14 && fy < 0.86;
@@ -114,38 +147,97 @@ void ItemShape(Image& img, int x0, int y0, int s, const std::string& key) {
         }
 }
 
-// Aged paper: off-white to yellow, foxing spots and a fold, with lines of writing.
-Image Paper(int w, int h, uint32_t seed, bool photo, const std::string& title) {
-    Image img(w, h, {0.8, 0.76, 0.64, 1});
+// Aged paper: off-white to yellow, a few foxing spots and a fold down the middle.
+Image AgedPaper(int w, int h, uint32_t seed) {
+    Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            double n = Fbm(x * 0.01, y * 0.01, seed), fox = Noise(x * 0.05, y * 0.05, seed + 3);
-            double k = 0.82 + 0.25 * n - (fox > 0.82 ? 0.25 : 0) - (x > w / 2 - 2 && x < w / 2 + 1 ? 0.08 : 0);
-            img.At(x, y) = {0.82 * k, 0.77 * k, 0.6 * k, 1};
+            double n = Fbm(x * 0.008, y * 0.008, seed), fox = Noise(x * 0.03, y * 0.03, seed + 3);
+            double k = 0.84 + 0.22 * n - 0.18 * Smooth(0.88, 0.97, fox) - (x > w / 2 - 2 && x < w / 2 + 1 ? 0.06 : 0);
+            double edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+            k *= 0.8 + 0.2 * Smooth(0, 24, edge);  // darker, handled edges
+            img.At(x, y) = {0.84 * k, 0.79 * k, 0.62 * k, 1};
         }
-    int m = w / 12;
-    if (photo) {
-        // A faded photograph: a white border around a dim picture of a corridor.
-        img.FillRect(m, m, w - 2 * m, h - 2 * m - 80, {0.9, 0.88, 0.82, 1});
-        int pw = w - 2 * m - 40, ph = h - 2 * m - 120;
-        for (int y = 0; y < ph; ++y)
-            for (int x = 0; x < pw; ++x) {
-                double fx = double(x) / pw - 0.5, fy = double(y) / ph - 0.45;
-                double corridor = Smooth(0.35, 0.05, (fx < 0 ? -fx : fx) + (fy < 0 ? -fy : fy) * 0.4);
-                double v = 0.18 + 0.35 * corridor + 0.12 * Fbm(x * 0.02, y * 0.02, seed + 9);
-                img.At(m + 20 + x, m + 20 + y) = {v * 1.05, v, v * 0.85, 1};
-            }
-    } else {
-        for (int line = 0; line * 34 + m * 2 + 60 < h - m; ++line) {
-            int y = m * 2 + 60 + line * 34;
-            int len = w - 2 * m - int(Unit(Hash(line, 1, seed)) * w * 0.3);
-            for (int x = m; x < m + len; ++x) {
-                double wobble = Noise(x * 0.15, line, seed + 5) * 6 - 3;
-                if (Noise(x * 0.3, line + 50, seed) > 0.35) img.Blend(x, y + int(wobble), {0.2, 0.16, 0.14, 0.8});
-            }
+    return img;
+}
+
+const Rgba INK{0.2, 0.16, 0.14, 0.8};
+
+// Lines of handwriting-like strokes between rows y0 and y1.
+void Writing(Image& img, int x0, int x1, int y0, int y1, uint32_t seed) {
+    for (int line = 0; y0 + line * 34 < y1; ++line) {
+        int y = y0 + line * 34;
+        int len = x1 - x0 - int(Unit(Hash(line, 1, seed)) * (x1 - x0) * 0.3);
+        for (int x = x0; x < x0 + len; ++x) {
+            double wobble = Noise(x * 0.15, line, seed + 5) * 6 - 3;
+            if (Noise(x * 0.3, line + 50, seed) > 0.35) img.Blend(x, y + int(wobble), INK);
         }
     }
-    DrawLabel(img, Upper(title), m, m / 2, w - 2 * m, 60, 4, {0.25, 0.18, 0.14, 1});
+}
+
+// A floor plan in faded blue ink: rooms off a corridor, each a rectangle with a door gap.
+void Plan(Image& img, int x0, int y0, int w, int h, uint32_t seed) {
+    const Rgba BLUE{0.18, 0.24, 0.42, 0.85};
+    img.StrokeRect(x0, y0, w, h, 3, BLUE);
+    int corridorY = y0 + h / 2 - 30;
+    img.FillRect(x0, corridorY, w, 3, BLUE);
+    img.FillRect(x0, corridorY + 60, w, 3, BLUE);
+    for (int side = 0; side < 2; ++side) {
+        int x = x0, top = side ? corridorY + 63 : y0, bottom = side ? y0 + h : corridorY;
+        while (x < x0 + w - 40) {
+            int rw = 70 + int(Unit(Hash(x, side, seed)) * 90);
+            rw = std::min(rw, x0 + w - x);
+            img.FillRect(x + rw - 2, top, 3, bottom - top, BLUE);
+            int door = x + rw / 2 - 12;
+            img.FillRect(door, side ? top - 1 : bottom - 2, 24, 4, {0.84, 0.79, 0.62, 1});  // the door's gap
+            x += rw;
+        }
+    }
+}
+
+}  // namespace
+
+Image DocumentPhotograph(const Image& photo, const std::string& key) {
+    uint32_t seed = Seed(key.c_str());
+    const int w = 600, h = 800, border = 18;
+    Image img = AgedPaper(w, h, seed);
+    int pw = std::min(photo.Width(), w - 2 * 40 - 2 * border), ph = std::min(photo.Height(), h - 200 - 2 * border);
+    int x0 = (w - pw) / 2 - border, y0 = 50;
+    img.FillRect(x0, y0, pw + 2 * border, ph + 2 * border, {0.92, 0.9, 0.84, 1});
+    // Faded: colour drained towards sepia, blacks lifted, a little yellow.
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const Rgba& c = photo.At(x, y);
+            double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+            double v = 0.12 + 0.8 * l;
+            img.At(x0 + border + x, y0 + border + y) = {Mix(c.r, v * 1.08, 0.7), Mix(c.g, v, 0.7), Mix(c.b, v * 0.82, 0.7), 1};
+        }
+    DrawLabel(img, Upper(LabelOf(key)), 40, y0 + ph + 2 * border + 20, w - 80, 60, 4, INK);
+    return img;
+}
+
+namespace {
+
+// A document: writing on aged paper, a floor plan, or (without a rendered photograph) a faint
+// stand-in picture in a white border.
+Image Paper(int w, int h, uint32_t seed, bool photo, const std::string& key) {
+    Image img = AgedPaper(w, h, seed);
+    int m = w / 12;
+    std::string title = Upper(LabelOf(key));
+    if (Has(key, "plan")) {
+        Plan(img, m, m * 2, w - 2 * m, h - 4 * m, seed);
+    } else if (photo) {
+        Image stand(480, 520, {0.2, 0.2, 0.19, 1});
+        for (int y = 0; y < 520; ++y)
+            for (int x = 0; x < 480; ++x) {
+                double v = 0.15 + 0.25 * Fbm(x * 0.01, y * 0.01, seed + 9);
+                stand.At(x, y) = {v, v, v, 1};
+            }
+        return DocumentPhotograph(stand, key);
+    } else {
+        Writing(img, m, w - m, m * 2 + 60, h - m, seed);
+    }
+    DrawLabel(img, title, m, m / 2, w - 2 * m, 60, 4, {0.25, 0.18, 0.14, 1});
     return img;
 }
 
@@ -193,7 +285,7 @@ bool SheetHasAlpha(const std::string& sheet) {
     return sheet.rfind("img/ui", 0) == 0 || sheet.rfind("img/item/item", 0) == 0;
 }
 
-SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite) {
+SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool photograph) {
     uint32_t seed = Seed((sheet + "/" + sprite).c_str());
     SkinPicture out;
     if (sheet.rfind("img/item/item", 0) == 0) {
@@ -208,7 +300,11 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite) {
         return out;
     }
     if (sheet.rfind("img/item/Archive", 0) == 0) {
-        out.image = Paper(600, 800, seed, Has(sprite, "plan") || Has(sprite, "photo") || Has(sprite, "picture"), LabelOf(sprite));
+        out.image = Paper(600, 800, seed, photograph, sprite);
+        if (photograph && !Has(sprite, "plan")) {
+            out.warning = true;
+            out.note = "a picture document no room description shows; drawn as a blank photograph";
+        }
         return out;
     }
     if (sheet == "img/ui") {
@@ -224,23 +320,29 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite) {
             {"list_entry", 600, 100, ""},       {"item_slot", 140, 140, ""},       {"message_box", 700, 220, ""},
             {"item_button_use", 200, 96, "USE"}, {"item_back", 200, 96, "BACK"},   {"hint_thinking", 600, 100, ""},
         };
+        // Unlabelled panels stretch to any size without blurring their worn border.
+        constexpr int PANEL_BORDER = 16;
         for (const Style& st : STYLES)
             if (sprite == st.name) {
                 out.image = Button(st.w, st.h, st.label, seed);
+                if (!*st.label) out.border = PANEL_BORDER;
                 return out;
             }
         if (sprite == "bar") {
             out.image = Image(750, 120);
             Panel(out.image, 0, 0, 750, 120, seed);
+            out.border = PANEL_BORDER;
         } else if (sprite == "popup_frame") {
             out.image = Image(680, 1000);
             Panel(out.image, 0, 0, 680, 1000, seed);
+            out.border = PANEL_BORDER;
         } else if (sprite == "list_entry_new") {
             out.image = Button(600, 100, "", seed, ACCENT);
             out.image.FillRoundRect(500, 30, 84, 40, 8, ACCENT);
             DrawLabel(out.image, "NEW", 500, 30, 84, 40, 3, TEXT);
         } else if (sprite == "hint_cleared") {
             out.image = Button(600, 100, "", seed, GOLD);  // a bought hint: the price's gold
+            out.border = PANEL_BORDER;
         } else if (sprite == "magatama") {
             out.image = Magatama(96);
         } else {

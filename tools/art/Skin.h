@@ -14,8 +14,14 @@ struct SkinPicture {
     Image image;
     bool warning = false;  // drawn as a stand-in: the content names something nobody described
     std::string note;
+    int border = 0;  // a panel that may stretch: corners this many pixels wide keep their size (9-slice)
 };
-SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite);
+// `photograph`: a document that is a picture (drawn as a faded photograph rather than writing).
+SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool photograph);
+
+// A rendered picture made into a picture document: a faded photograph in a white border on aged
+// paper (600 x 800), captioned with its key.
+Image DocumentPhotograph(const Image& photo, const std::string& key);
 
 // Sheets of photograph-like pictures go out as JPEG; the others keep transparency (PNG).
 bool SheetHasAlpha(const std::string& sheet);

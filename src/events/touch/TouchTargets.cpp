@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "events/EventController.h"
+#include "events/ViewSetup.h"
 #include "platform/Engine.h"
 #include "platform/input/TapGesture.h"
 #include "platform/tween/Tween.h"
@@ -131,7 +132,7 @@ void EventView::SetTouchInFlg() {
     }
 }
 
-void EventView::Start(bool touch) {
+void EventView::StartOwnEvent(bool touch) {
     if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) {
         sequencer->SetEvent(Object().Name(), touch);
         sequencer->StartEvent();
@@ -146,11 +147,8 @@ void EventView::TouchEvent() {
     if (!sequencer || sequencer->IsFullImageShowing()) return;
     std::string nothing = gd->GetStartEventNotFlg(name);
     if (!nothing.empty()) {
-        if (nothing.find("item_") != std::string::npos) {
-            if (gd->GetItem(nothing)) return;
-        } else if (nothing.find("FLG_") != std::string::npos && gd->GetEventFlg(nothing)) {
-            return;
-        }
+        if (nothing.find("item_") != std::string::npos && gd->GetItem(nothing)) return;
+        if (nothing.find("FLG_") != std::string::npos && gd->GetEventFlg(nothing)) return;
     }
     bool restricted = false;
     if (!InSceneList(gd->GetEventScene(name), gd->SceneString(), restricted)) return;
@@ -161,7 +159,7 @@ void EventView::TouchEvent() {
     }
     GetLog().Info("EVENT:" + name);
     if (!StartsWith(name, MAGATAMA_PREFIX)) {
-        Start(false);
+        StartOwnEvent(false);
         return;
     }
     // A pickup fires once; its flag keeps it from coming back only if the definition names it.
@@ -171,7 +169,7 @@ void EventView::TouchEvent() {
     if (platform::SceneObject* effect = engine.Instantiate("Prefab/GET_MAGATAMA_3D", nullptr, false).Get())
         effect->GetTransform().SetWorldPosition(Object().GetTransform().WorldPosition());
     gd->SetEventFlg(name);
-    Start(true);
+    StartOwnEvent(true);
 }
 
 void EventView::TouchEventInEventScene() {
@@ -183,18 +181,18 @@ void EventView::TouchEventInEventScene() {
         if (auto* button = GetComponent<platform::Button>()) button->SetEnabled(false);
         if (auto* image = GetComponent<platform::Image>()) image->SetEnabled(false);
     }
-    Start(false);
+    StartOwnEvent(false);
 }
 
 void EventView::TouchEventAndDestoryInEventScene() {
     if (!GameData::instance || !GameData::instance->canPushUI) return;
-    Start(false);
+    StartOwnEvent(false);
     GetEngine().Destroy(Object());
 }
 
 void EventView::TouchEventInEventSceneAtTouchOK() {
     if (!GameData::instance || !GameData::instance->canPushUI) return;
-    Start(false);
+    StartOwnEvent(false);
 }
 
 void EventView::TouchEventCanMulti() {
@@ -216,7 +214,7 @@ void EventView::TouchMagatama() {
         button->SetEnabled(false);
     GetEngine().Instantiate("Prefab/GET_MAGATAMA", &Object());
     gd->SetEventFlg(name);
-    Start(false);
+    StartOwnEvent(false);
 }
 
 void EventView::NotTouchSet() {
@@ -368,7 +366,7 @@ void EventPrefabScript::Chenge360View(const std::string& texture_name) {
         GetLog().Error(Object().Path() + ": Chenge360View: no \"View/Sphere\" with a PanoramaSphere");
         return;
     }
-    sphere->SetTexture("Background/" + texture_name);
+    sphere->SetTexture(ViewSetup::BACKGROUND_PATH + texture_name);
 }
 
 void EventPrefabScript::ChengeImage(const std::string& texture_name) {

@@ -43,7 +43,7 @@ private:
     void SetHitEnabled(bool enabled);
     // Turns the hit part off; the "关闭" lines of the flag check name a GraphicCast child only.
     void DisableLogged(const std::string& graphicCastLog);
-    void Start(bool touch);
+    void StartOwnEvent(bool touch);
     void AttachTap();
     void DetachTap();
 

@@ -11,12 +11,14 @@
 namespace platform {
 namespace {
 
-// The content's rectangle together with its active children's.
+// The content's rectangle together with its active children's (each child's frame from the content's,
+// so a long list is measured in one pass).
 UiRect ExtentOf(const SceneObject& content) {
-    UiRect r = ScreenRectOf(content);
+    const UiFrame frame = FrameOf(content);
+    UiRect r = frame.rect;
     for (const SceneObject* child : content.Children()) {
         if (!child->ActiveInHierarchy()) continue;
-        UiRect c = ScreenRectOf(*child);
+        UiRect c = UiFrame::Child(frame, *child).rect;
         r = {glm::min(r.min, c.min), glm::max(r.max, c.max)};
     }
     return r;
