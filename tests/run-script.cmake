@@ -1,8 +1,13 @@
-# Runs one headless script in a fresh data directory and checks the exit status and, when given, that
-# each line of EXPECTED_OUTPUT appears whole in standard output, in order.
+# Runs one headless script in a fresh data directory (with --strict when STRICT is on) and checks the
+# exit status and, when given, that each line of EXPECTED_OUTPUT appears whole in standard output, in
+# order.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
-execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${SCRIPT}
+set(strict_flag)
+if(STRICT)
+  set(strict_flag --strict)
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${SCRIPT} ${strict_flag}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")
 if(err)
