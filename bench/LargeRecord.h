@@ -1,7 +1,8 @@
 #pragma once
 
 // The late-game save record the benchmarks share: 5,000 flags, 500 items, 200 archives (each also in
-// read_file), 60 hints and 20 achievements, and the same content as an nlohmann::json.
+// read_file), 60 hints and 20 achievements, and the same content as an nlohmann::json. A realistic
+// record has the story's own size: 300 flags, 40 items, 30 archives.
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -11,7 +12,14 @@
 
 namespace bench_support {
 
-inline SaveData MakeLargeRecord() {
+struct RecordSize {
+    int flags = 5000;
+    int items = 500;
+    int archives = 200;
+};
+inline constexpr RecordSize REALISTIC_RECORD{300, 40, 30};
+
+inline SaveData MakeLargeRecord(RecordSize size = {}) {
     static const char* const PLACES[] = {"STAFF_ROOM",    "LOBBY",      "MORTUARY", "OPE_ROOM",
                                          "WARD_2F",       "ROOF",       "BASEMENT", "DIRECTOR_ROOM",
                                          "NURSE_STATION", "CORRIDOR_3F"};
@@ -25,15 +33,15 @@ inline SaveData MakeLargeRecord() {
     d.pay_magatama = 40;
     d.mail_no = 3;
     d.diagnosisPlace = "PLACE_STAFF_ROOM";
-    for (int i = 1; i <= 5000; ++i) {
+    for (int i = 1; i <= size.flags; ++i) {
         std::snprintf(key, sizeof key, "FLG_%s_%s_%04d", PLACES[i % 10], THINGS[i / 10 % 8], i);
         d.event_flg_data.Insert(key, (rng() & 1) != 0);
     }
-    for (int i = 1; i <= 500; ++i) {
+    for (int i = 1; i <= size.items; ++i) {
         std::snprintf(key, sizeof key, "item_%s_%03d", THINGS[i % 8], i);
         d.has_item_data.Insert(key, (rng() & 3) == 0);
     }
-    for (int i = 1; i <= 200; ++i) {
+    for (int i = 1; i <= size.archives; ++i) {
         std::snprintf(key, sizeof key, "archive%03d", i);
         d.has_archive_data.Insert(key, (rng() & 1) != 0);
         d.read_file.Insert(key, (rng() & 3) == 0);

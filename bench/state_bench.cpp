@@ -3,9 +3,12 @@
 // nlohmann's dump of the same content.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "LargeRecord.h"
 #include "support/TempContent.h"
@@ -21,7 +24,7 @@ namespace {
 // An engine with one "GameData" object over a SQLite store in a fresh temporary folder.
 class SaveWorld {
 public:
-    SaveWorld() {
+    explicit SaveWorld(bench_support::RecordSize size = {}) {
         std::filesystem::create_directories(dir_.Path() / "content");
         engine_ = std::make_unique<platform::Engine>(
             platform::EngineOptions{.contentRoot = dir_.Path() / "content"});
@@ -31,7 +34,7 @@ public:
         platform::SceneObject& obj = engine_->CreateObject("GameData");
         manager_ = &obj.AddComponent<SaveDataManager>();
         game_ = &obj.AddComponent<GameData>();  // the tables are missing here: the record is set below
-        game_->savedata = bench_support::MakeLargeRecord();
+        game_->savedata = bench_support::MakeLargeRecord(size);
     }
     GameData& Game() { return *game_; }
     SaveDataManager& Manager() { return *manager_; }
@@ -56,16 +59,36 @@ void SetBytes(benchmark::State& state, const SaveData& d) {
     state.counters["json_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_StateSaveDataToSqlite(benchmark::State& state) {
-    SaveWorld world;
+// Each save timed on its own: a checkpoint or a sync shows as a spike in the tail, which a mean
+// would spread thin. Reported as the counters p50_us, p99_us and p999_us (microseconds, wall clock).
+void SaveTimed(benchmark::State& state, bench_support::RecordSize size) {
+    SaveWorld world(size);
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
     std::size_t i = 0;
     for (auto _ : state) {
         FlipAFlag(world.Game().savedata, i);
+        auto start = std::chrono::steady_clock::now();
         world.Manager().SaveData();
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     SetBytes(state, world.Game().savedata);
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["max_us"] = micros.back();
 }
-BENCHMARK(BM_StateSaveDataToSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Enough saves that the log passes its checkpoint size several times.
+constexpr int SAVES = 5000;
+
+void BM_StateSaveDataToSqlite(benchmark::State& state) { SaveTimed(state, {}); }
+BENCHMARK(BM_StateSaveDataToSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(SAVES);
+
+void BM_StateSaveRealisticRecord(benchmark::State& state) { SaveTimed(state, bench_support::REALISTIC_RECORD); }
+BENCHMARK(BM_StateSaveRealisticRecord)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(SAVES);
 
 void BM_StateWriteSaveJsonOnly(benchmark::State& state) {
     SaveData d = bench_support::MakeLargeRecord();

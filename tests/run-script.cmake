@@ -1,9 +1,14 @@
-# Runs one headless script in a fresh data directory and checks the exit status and, when given, that
-# each line of EXPECTED_OUTPUT appears whole in standard output, in order. THEN (comma-separated) names
-# scripts run afterwards, one program run each, on the same data directory; each must exit with 0, and
-# their output counts for EXPECTED_OUTPUT after the first script's.
+# Runs one headless script in a fresh data directory (with --strict when STRICT is on) and checks the
+# exit status and, when given, that each line of EXPECTED_OUTPUT appears whole in standard output, in
+# order. THEN (comma-separated) names scripts run afterwards, one program run each, on the same data
+# directory; each must exit with 0, and their output counts for EXPECTED_OUTPUT after the first
+# script's.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
+set(strict_flag)
+if(STRICT)
+  set(strict_flag --strict)
+endif()
 set(runs "${SCRIPT}")
 if(THEN)
   string(REPLACE "," ";" then_list "${THEN}")
@@ -12,7 +17,7 @@ endif()
 set(out "")
 set(wanted_rc "${EXPECTED}")
 foreach(run IN LISTS runs)
-  execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${run}
+  execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${run} ${strict_flag}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE run_out ERROR_VARIABLE err)
   message("${run_out}")
   if(err)

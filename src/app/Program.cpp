@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -8,13 +11,10 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/world/World.h"
 
 namespace app {
 namespace {
-
-constexpr const char* USAGE =
-    "usage: sorelume --headless [--content DIR] [--data DIR] [--script FILE] [--seed N] [--fps N]\n"
-    "                [--trace audio,timers,scenes,input]\n";
 
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "sorelume";
@@ -23,74 +23,138 @@ std::filesystem::path DefaultDataDir() {
     return "sorelume-data";
 }
 
+// The sample content next to the program: "content" beside it (the build tree links it there), or
+// the installed share folder. The places looked at, in order, for the error when none is there.
+std::vector<std::filesystem::path> ContentCandidates() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    std::filesystem::path dir = exe.parent_path();
+    return {dir / "content", dir.parent_path() / "share" / "sorelume" / "content"};
+}
+
 struct Arguments {
     bool headless = false;
-    std::filesystem::path content = "content";
+    bool help = false;
+    bool version = false;
+    bool strict = false;
+    std::filesystem::path content;  // empty: the sample content next to the program
     std::filesystem::path data;
     std::string script;
     uint64_t seed = 1;
     double fps = 60;
+    glm::vec2 screen{platform::DESIGN_SCREEN_WIDTH, platform::DESIGN_SCREEN_HEIGHT};
     std::vector<std::string> traces;
 };
+
+// One command-line option: its names, the value it takes (empty: none), what it does, and how it
+// reads its value into the arguments (returns the empty text or why the value is refused).
+struct Option {
+    std::vector<std::string> names;
+    const char* value;
+    const char* help;
+    std::function<std::string(Arguments&, const std::string&)> apply;
+};
+
+std::string ParseSeed(Arguments& a, const std::string& v) {
+    try {
+        size_t used = 0;
+        a.seed = std::stoull(v, &used);
+        if (used == v.size() && !v.empty() && v[0] != '-') return {};
+    } catch (...) {
+    }
+    return "--seed takes a whole number, not " + v;
+}
+
+std::string ParseFps(Arguments& a, const std::string& v) {
+    try {
+        size_t used = 0;
+        a.fps = std::stod(v, &used);
+        if (used == v.size() && a.fps >= 1 && a.fps <= 1000) return {};
+    } catch (...) {
+    }
+    return "--fps takes a number from 1 to 1000, not " + v;
+}
+
+std::string ParseScreen(Arguments& a, const std::string& v) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && x == 'x' && w >= 1 && h >= 1 &&
+        w <= 16384 && h <= 16384) {
+        a.screen = {static_cast<float>(w), static_cast<float>(h)};
+        return {};
+    }
+    return "--screen takes WIDTHxHEIGHT in points, each 1 to 16384 (750x1334), not " + v;
+}
+
+std::string ParseTraces(Arguments& a, const std::string& v) {
+    std::stringstream ss(v);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        if (item != "audio" && item != "timers" && item != "scenes" && item != "input")
+            return "unknown trace category " + item + " (audio, timers, scenes, input)";
+        a.traces.push_back(item);
+    }
+    return {};
+}
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {{"--headless"}, "", "run without a window on the virtual clock",
+         [](Arguments& a, const std::string&) { a.headless = true; return std::string(); }},
+        {{"--content"}, "DIR", "the content folder (default: the sample content installed with the program)",
+         [](Arguments& a, const std::string& v) { a.content = v; return std::string(); }},
+        {{"--data"}, "DIR", "where the save and settings are kept (default $XDG_DATA_HOME/sorelume)",
+         [](Arguments& a, const std::string& v) { a.data = v; return std::string(); }},
+        {{"--script"}, "FILE", "drive the game with a headless script",
+         [](Arguments& a, const std::string& v) { a.script = v; return std::string(); }},
+        {{"--strict"}, "", "an [error] log line fails the script",
+         [](Arguments& a, const std::string&) { a.strict = true; return std::string(); }},
+        {{"--seed"}, "N", "seed of the random source (default 1)", ParseSeed},
+        {{"--fps"}, "N", "frames per second of the virtual clock (default 60)", ParseFps},
+        {{"--screen"}, "WxH", "the screen size in points (default 750x1334)", ParseScreen},
+        {{"--trace"}, "LIST", "trace lines of audio,timers,scenes,input", ParseTraces},
+        {{"--version"}, "", "print the version and exit",
+         [](Arguments& a, const std::string&) { a.version = true; return std::string(); }},
+        {{"--help", "-h"}, "", "print this help and exit",
+         [](Arguments& a, const std::string&) { a.help = true; return std::string(); }},
+    };
+    return options;
+}
+
+std::string Usage() {
+    std::string usage = "usage: sorelume --headless [options]\n";
+    for (const Option& o : Options()) {
+        std::string names;
+        for (const auto& n : o.names) names += (names.empty() ? "" : ", ") + n;
+        if (*o.value) names += std::string(" ") + o.value;
+        names.resize(std::max<size_t>(names.size() + 2, 18), ' ');
+        usage += "  " + names + o.help + "\n";
+    }
+    return usage;
+}
 
 bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     a.data = DefaultDataDir();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&](std::string& out) {
+        auto option = std::find_if(Options().begin(), Options().end(), [&](const Option& o) {
+            return std::find(o.names.begin(), o.names.end(), arg) != o.names.end();
+        });
+        if (option == Options().end()) {
+            error = "unknown argument " + arg;
+            return false;
+        }
+        std::string value;
+        if (*option->value) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;
             }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") {
-            a.headless = true;
-        } else if (arg == "--content") {
-            if (!value(v)) return false;
-            a.content = v;
-        } else if (arg == "--data") {
-            if (!value(v)) return false;
-            a.data = v;
-        } else if (arg == "--script") {
-            if (!value(a.script)) return false;
-        } else if (arg == "--seed") {
-            if (!value(v)) return false;
-            try {
-                size_t used = 0;
-                a.seed = std::stoull(v, &used);
-                if (used != v.size()) throw std::invalid_argument(v);
-            } catch (...) {
-                error = "--seed takes a whole number, not " + v;
-                return false;
-            }
-        } else if (arg == "--fps") {
-            if (!value(v)) return false;
-            try {
-                size_t used = 0;
-                a.fps = std::stod(v, &used);
-                if (used != v.size() || !(a.fps >= 1 && a.fps <= 1000)) throw std::invalid_argument(v);
-            } catch (...) {
-                error = "--fps takes a number from 1 to 1000, not " + v;
-                return false;
-            }
-        } else if (arg == "--trace") {
-            if (!value(v)) return false;
-            std::stringstream ss(v);
-            std::string item;
-            while (std::getline(ss, item, ',')) {
-                if (item != "audio" && item != "timers" && item != "scenes" && item != "input") {
-                    error = "unknown trace category " + item + " (audio, timers, scenes, input)";
-                    return false;
-                }
-                a.traces.push_back(item);
-            }
-        } else {
-            error = "unknown argument " + arg;
-            return false;
+            value = argv[++i];
         }
+        error = option->apply(a, value);
+        if (!error.empty()) return false;
     }
     return true;
 }
@@ -101,15 +165,37 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     Arguments args;
     std::string error;
     if (!ParseArguments(argc, argv, args, error)) {
-        err << "sorelume: " << error << "\n" << USAGE;
+        err << "sorelume: " << error << "\n" << Usage();
         return 2;
     }
+    if (args.help) {
+        out << Usage();
+        return 0;
+    }
+    if (args.version) {
+        out << "sorelume " << SORELUME_VERSION << "\n";
+        return 0;
+    }
     if (!args.headless) {
-        err << "sorelume: this build has no window yet; run with --headless\n" << USAGE;
+        err << "sorelume: this build has no window yet; run with --headless\n" << Usage();
         return 2;
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(args.content, ec)) {
+    if (args.content.empty()) {
+        std::string tried;
+        for (const auto& candidate : ContentCandidates()) {
+            if (std::filesystem::is_directory(candidate, ec)) {
+                args.content = candidate;
+                break;
+            }
+            tried += " " + candidate.string();
+        }
+        if (args.content.empty()) {
+            err << "sorelume: no sample content next to the program (looked in" << tried
+                << "); name one with --content DIR\n";
+            return 2;
+        }
+    } else if (!std::filesystem::is_directory(args.content, ec)) {
         err << "sorelume: content folder not found: " << args.content.string() << "\n";
         return 2;
     }
@@ -151,8 +237,10 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     engine.SetService<platform::AudioBackend>(audio);
     engine.AddModule(std::make_unique<platform::AudioModule>());
 
+    platform::World::Of(engine).SetScreenSize(args.screen);
     RegisterAllTypes(engine);
     ScriptRunner runner(engine, out, args.fps);
+    runner.SetStrict(args.strict);
     InstallRunnerCommands(engine, runner);
 
     std::vector<ScriptLine> lines;

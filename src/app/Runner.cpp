@@ -43,7 +43,9 @@ bool ParseBool(const std::string& text, bool& out) {
 ScriptRunner::ScriptRunner(platform::Engine& engine, std::ostream& out, double fps)
     : engine_(engine), out_(out), fps_(fps) {
     sinkId_ = engine_.GetLog().AddSink([this](const platform::LogLine& line) {
-        if (line.level != platform::LogLevel::Trace) log_.push_back(line);
+        if (line.level == platform::LogLevel::Trace) return;
+        log_.push_back(line);
+        if (line.level == platform::LogLevel::Error && !firstError_) firstError_ = line.text;
     });
     AddBuiltins();
 }
@@ -77,14 +79,30 @@ std::string ScriptRunner::Check(const std::vector<ScriptLine>& lines) const {
 }
 
 int ScriptRunner::Run(const std::vector<ScriptLine>& lines, const std::string& scriptName) {
+    auto fail = [&](const std::string& where, const std::string& why) {
+        out_ << "[fail] " << scriptName << ":" << where << ": " << why << "\n";
+        out_.flush();
+    };
+    // What went wrong while the first scene loaded, before any line ran.
+    if (strict_ && firstError_) {
+        fail("0: before the first line", "error logged: " + *firstError_);
+        return 1;
+    }
+    int expectations = 0;
     for (auto& line : lines) {
         CommandResult r = commands_.at(line.command).handler(line);
         if (r.exitCode != 0) {
-            out_ << "[fail] " << scriptName << ":" << line.number << ": " << line.text << ": " << r.message << "\n";
-            out_.flush();
+            fail(std::to_string(line.number) + ": " + line.text, r.message);
             return r.exitCode;
         }
+        if (strict_ && firstError_) {
+            fail(std::to_string(line.number) + ": " + line.text, "error logged: " + *firstError_);
+            return 1;
+        }
+        if (line.command.rfind("expect-", 0) == 0) ++expectations;
     }
+    out_ << "[pass] " << scriptName << ": " << lines.size() << " lines, " << expectations << " expectations met\n";
+    out_.flush();
     return 0;
 }
 

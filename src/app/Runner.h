@@ -38,8 +38,12 @@ public:
 
     // Checks every line; returns the empty text, or the reason naming the line.
     std::string Check(const std::vector<ScriptLine>& lines) const;
-    // Runs the lines in order; returns the exit status (0, 1, or 2).
+    // Runs the lines in order; returns the exit status (0, 1, or 2). A script that runs to its end
+    // prints "[pass] NAME: N lines, M expectations met".
     int Run(const std::vector<ScriptLine>& lines, const std::string& scriptName);
+
+    // Strict: an [error] log line fails the script at the line during which it was logged.
+    void SetStrict(bool strict) { strict_ = strict; }
 
     // Advances the virtual clock by whole frames.
     void Frames(int count);
@@ -74,6 +78,8 @@ private:
     double fps_;
     std::map<std::string, Command> commands_;
     std::vector<platform::LogLine> log_;
+    std::optional<std::string> firstError_;  // the first [error] line not yet reported
+    bool strict_ = false;
     int sinkId_ = 0;
 };
 

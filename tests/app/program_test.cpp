@@ -36,12 +36,63 @@ protected:
     testing_support::TempDir content, data, script;
 };
 
-TEST_F(ProgramTest, RunsAScriptToItsEnd) {
+TEST_F(ProgramTest, RunsAScriptToItsEndAndSaysSo) {
     auto args = Base();
-    args.insert(args.end(), {"--script", (script.Path() / "ok.play").string()});
+    std::string file = (script.Path() / "ok.play").string();
+    args.insert(args.end(), {"--script", file});
     Outcome r = RunSorelume(args);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[info] a Awake\n"), std::string::npos);
+    EXPECT_NE(r.out.find("[pass] " + file + ": 1 lines, 1 expectations met\n"), std::string::npos) << r.out;
+}
+
+TEST_F(ProgramTest, StrictFailsAtTheLineThatLoggedAnError) {
+    // Half a second in, a message reaches "Say" without the text it takes: an error line.
+    content.Write("Scenes/one.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "LifecycleLogger", "label": "a"},
+        {"type": "DelayedMessage", "delay": 0.5, "target": "A", "message": "Say"}]}]})");
+    script.Write("errs.play", "frames 1\nwait 1\nframes 1\n");
+    auto args = Base();
+    std::string file = (script.Path() / "errs.play").string();
+    args.insert(args.end(), {"--script", file});
+    Outcome lenient = RunSorelume(args);
+    EXPECT_EQ(lenient.code, 0) << lenient.out;
+    args.push_back("--strict");
+    Outcome strict = RunSorelume(args);
+    EXPECT_EQ(strict.code, 1) << strict.out;
+    EXPECT_NE(strict.out.find("[fail] " + file + ":2: wait 1: error logged: "), std::string::npos)
+        << strict.out;
+    EXPECT_EQ(strict.out.find("[pass]"), std::string::npos);
+}
+
+TEST_F(ProgramTest, WithoutContentTheSampleBesideTheProgramPlays) {
+    // The build tree links the sample content beside the programs it builds.
+    Outcome r = RunSorelume({"--headless", "--data", data.Path().string()});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Awake GlobalObject"), std::string::npos) << r.out;
+}
+
+TEST_F(ProgramTest, HelpAndVersionPrintAndExitWithZero) {
+    for (const char* flag : {"--help", "-h"}) {
+        Outcome r = RunSorelume({flag});
+        EXPECT_EQ(r.code, 0) << flag;
+        EXPECT_EQ(r.out.rfind("usage: sorelume", 0), 0u) << r.out;
+        for (const char* option : {"--content DIR", "--strict", "--screen WxH", "--version"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+    Outcome v = RunSorelume({"--version"});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out.rfind("sorelume ", 0), 0u) << v.out;
+}
+
+TEST_F(ProgramTest, ScreenSizeIsWhatInputPointsAreCheckedAgainst) {
+    script.Write("corner.play", "tap-at 1000 1900\n");
+    auto args = Base();
+    args.insert(args.end(), {"--script", (script.Path() / "corner.play").string()});
+    EXPECT_EQ(RunSorelume(args).code, 2) << "off the default 750x1334 screen";
+    args.insert(args.end(), {"--screen", "1080x1920"});
+    Outcome r = RunSorelume(args);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
 TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
@@ -56,6 +107,8 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
         {"bad number", {"--fps", "zero"}, "--fps takes a number"},
         {"unknown trace", {"--trace", "audio,smell"}, "unknown trace category smell"},
         {"unreadable script", {"--script", "/nonexistent/x.play"}, "cannot read script"},
+        {"screen without height", {"--screen", "750"}, "--screen takes WIDTHxHEIGHT"},
+        {"screen of nothing", {"--screen", "0x1334"}, "--screen takes WIDTHxHEIGHT"},
     };
     for (auto& c : cases) {
         auto args = Base();

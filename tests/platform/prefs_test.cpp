@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -259,6 +261,48 @@ TEST_F(SqlitePreferencesTest, ValuesSurviveTheProcessBeingKilled) {
     auto store = OpenSqlitePreferences(dir.Path());
     EXPECT_TRUE(store->Get("GameData") == LargeValue());
     EXPECT_FALSE(store->Has("user_id"));
+}
+
+std::uintmax_t LogBytes(const fs::path& file) {
+    std::error_code ec;
+    auto size = fs::file_size(WithSuffix(file, "-wal"), ec);
+    return ec ? 0 : size;
+}
+
+TEST_F(SqlitePreferencesTest, TheLogStaysUnderItsLimitWhenSetsNeverPause) {
+    // The quiet-time copy never comes: only the limit keeps the log in check.
+    const SqliteLogOptions log{.checkpointFromBytes = 1u << 30, .logLimitBytes = 1u << 20};
+    auto store = OpenSqlitePreferences(dir.Path(), log);
+    std::string value = LargeValue();
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 60; ++i) {
+        value[20] = static_cast<char>('a' + i % 26);
+        value += 'x';  // a new length: the whole value is written again
+        store->Set("GameData", value);
+        largest = std::max(largest, LogBytes(File()));
+    }
+    // Past the limit by at most the one Set that crossed it (≈ 160 KB of pages and headers).
+    EXPECT_GT(largest, 0u);
+    EXPECT_LE(largest, log.logLimitBytes + 256 * 1024);
+    EXPECT_TRUE(store->Get("GameData") == value);
+    store.reset();
+    EXPECT_TRUE(OpenSqlitePreferences(dir.Path())->Get("GameData") == value);
+}
+
+TEST_F(SqlitePreferencesTest, TheLogIsCopiedBackOnceSetsPause) {
+    auto store = OpenSqlitePreferences(dir.Path(), {.checkpointFromBytes = 256 * 1024, .logLimitBytes = 1u << 30});
+    std::string value = LargeValue();
+    for (int i = 0; i < 4; ++i) store->Set("GameData", value += 'x');
+    const auto before = fs::file_size(File());
+    // The copy runs on the store's own thread a quarter of a second after the last Set.
+    for (int wait = 0; wait < 100 && fs::file_size(File()) == before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GT(fs::file_size(File()), before) << "the database file never received the log";
+    // The next Set starts the log over instead of making it longer.
+    const auto logBefore = LogBytes(File());
+    store->Set("GameData", value += 'x');
+    EXPECT_LE(LogBytes(File()), logBefore);
+    EXPECT_TRUE(store->Get("GameData") == value);
 }
 
 TEST_F(SqlitePreferencesTest, CreatesMissingFolders) {

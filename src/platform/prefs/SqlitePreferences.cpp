@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/prefs/PreferencesStore.h"
 
@@ -103,28 +106,115 @@ void RestrictMode(const fs::path& file) {
     if (::chmod(file.c_str(), FILE_MODE) != 0) Fail(file, "cannot set file mode", std::strerror(errno));
 }
 
+DbPtr OpenConnection(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) Fail(file, "cannot open", raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    sqlite3_busy_timeout(db.get(), BUSY_TIMEOUT_MS);
+    return db;
+}
+
+// Copies the log back into the database on a connection and a thread of its own, once no commit
+// has come for a while: the copy syncs the disk twice, and a sync makes writes that meet it wait, so
+// it runs while the game is not saving (between scenes, in a menu, in the background). A passive
+// checkpoint takes no lock a writer needs.
+class Checkpointer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration QUIET = std::chrono::milliseconds(250);
+
+    Checkpointer(const fs::path& file, DbPtr db) : db_(std::move(db)) {
+        // A connection learns that the database is in WAL mode only when it first reads it; until
+        // then a checkpoint does nothing.
+        if (sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            Fail(file, "cannot open", sqlite3_errmsg(db_.get()));
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // After a commit that left the log long enough to copy back.
+    void Due() {
+        {
+            std::lock_guard lock(mutex_);
+            due_ = true;
+            lastCommit_ = Clock::now();
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_one();
+    }
+
+    // Returns once no checkpoint of this thread is running, and keeps it from starting one until
+    // the returned lock is released: only one checkpoint can run at a time.
+    std::unique_lock<std::mutex> Hold() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !running_; });
+        due_ = false;
+        return lock;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return due_ || stop_; });
+            // Wait for the saves to pause.
+            while (!stop_ && due_ && Clock::now() - lastCommit_ < QUIET)
+                wake_.wait_until(lock, lastCommit_ + QUIET);
+            if (stop_) return;
+            if (!due_) continue;
+            due_ = false;
+            running_ = true;
+            lock.unlock();
+            // A failure leaves the log as it is: nothing is lost, and the next commit asks again.
+            sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+            running_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    DbPtr db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool due_ = false;
+    bool running_ = false;
+    bool stop_ = false;
+    Clock::time_point lastCommit_;
+    std::thread thread_;  // started when first due: most stores never need it
+};
+
 class SqlitePreferences final : public PreferencesStore {
 public:
-    explicit SqlitePreferences(fs::path file) : file_(std::move(file)) {
+    SqlitePreferences(fs::path file, SqliteLogOptions log) : file_(std::move(file)), logOptions_(log) {
         PrepareFile(file_);
-
-        sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        db_.reset(raw);
-        if (rc != SQLITE_OK) {
-            Fail(file_, "cannot open", raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-        }
-        sqlite3_busy_timeout(db_.get(), BUSY_TIMEOUT_MS);
+        db_ = OpenConnection(file_);
 
         // Reads the header and the schema and writes nothing: anything that is not a database
         // stops here, before the journal mode or the table could change a byte of it.
         Exec("SELECT count(*) FROM sqlite_master", "cannot open");
         if (sqlite3_db_readonly(db_.get(), "main") == 1) Fail(file_, "cannot open", "opened read-only");
 
+        // A new database gets 16 KB pages: a save of a large record writes a quarter of the log
+        // frames, and twice the system calls, that 4 KB pages take. An existing one keeps its own.
+        Exec("PRAGMA page_size=16384", "cannot open");
         std::string mode = QueryText("PRAGMA journal_mode=WAL", "cannot open");
         if (mode != "wal")
             Fail(file_, "cannot open", "write-ahead logging unavailable (journal mode " + mode + ")");
         Exec("PRAGMA synchronous=NORMAL", "cannot open");
+        // Zeroing freed pages (Debian builds SQLite with it on) doubles what a save writes; the file
+        // is the user's own (0600), so the old pages guard nothing.
+        Exec("PRAGMA secure_delete=OFF", "cannot open");
+        frameBytes_ = std::stoull(QueryText("PRAGMA page_size", "cannot open")) + WAL_FRAME_HEADER_BYTES;
         Exec("CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
              "cannot open");
 
@@ -140,6 +230,16 @@ public:
         RestrictMode(file_);
         RestrictMode(Companion("-wal"));
         RestrictMode(Companion("-shm"));
+
+        // Replaces SQLite's automatic checkpoint, which would copy the log back inside a Set.
+        checkpointer_ = std::make_unique<Checkpointer>(file_, OpenConnection(file_));
+        sqlite3_wal_hook(db_.get(), &SqlitePreferences::AfterCommit, this);
+    }
+
+    ~SqlitePreferences() override {
+        // Stopped before the main connection closes: the last connection to close copies back the
+        // rest of the log and removes it.
+        checkpointer_.reset();
     }
 
     std::optional<std::string> Get(std::string_view key) const override {
@@ -189,6 +289,25 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t WAL_FRAME_HEADER_BYTES = 24;
+
+    // Called by SQLite after each commit, with the log's length in pages.
+    static int AfterCommit(void* self, sqlite3* db, const char* name, int frames) {
+        auto& store = *static_cast<SqlitePreferences*>(self);
+        std::uint64_t bytes = static_cast<std::uint64_t>(frames) * store.frameBytes_;
+        if (bytes >= store.logOptions_.logLimitBytes) {
+            // Saves came without a pause long enough to copy the log back, or something holds it:
+            // copy it back here, so the next commit starts it over. The file keeps its length: writes into blocks the file already has
+            // do not wait for the file system's journal. The commit has happened either way; a
+            // failure is retried at the next one.
+            auto hold = store.checkpointer_->Hold();
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        } else if (bytes >= store.logOptions_.checkpointFromBytes) {
+            store.checkpointer_->Due();
+        }
+        return SQLITE_OK;
+    }
+
     fs::path Companion(const char* suffix) const {
         fs::path path = file_;
         path += suffix;
@@ -243,9 +362,12 @@ private:
     }
 
     fs::path file_;
+    SqliteLogOptions logOptions_;
+    std::uint64_t frameBytes_ = 0;
     mutable std::mutex mutex_;
     // Declared before the statements: they are finalized first, then the connection closes.
     DbPtr db_;
+    std::unique_ptr<Checkpointer> checkpointer_;
     StmtPtr get_;
     StmtPtr has_;
     StmtPtr set_;
@@ -254,12 +376,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PreferencesStore> OpenSqlitePreferences(const fs::path& dataDir) {
+std::unique_ptr<PreferencesStore> OpenSqlitePreferences(const fs::path& dataDir, SqliteLogOptions log) {
     fs::path file = dataDir / PREFERENCES_FILE_NAME;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) Fail(file, "cannot create folder \"" + dataDir.string() + "\"", ec.message());
-    return std::make_unique<SqlitePreferences>(std::move(file));
+    return std::make_unique<SqlitePreferences>(std::move(file), log);
 }
 
 }  // namespace platform
