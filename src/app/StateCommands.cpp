@@ -30,6 +30,17 @@ void InstallStateCommands(platform::Engine& engine, ScriptRunner& runner) {
         }
     };
 
+    // A first start's record in place of whatever the data folder held, so a script that plays from a
+    // new game passes however often it runs on the same folder.
+    runner.AddCommand("fresh-record", 0, 0, [](const ScriptLine&) {
+        GameData* data = GameData::instance;
+        if (!data) return CommandResult::Fail("there is no GameData");
+        data->savedata = SaveData{};
+        data->SetInitData();
+        data->Save();
+        return CommandResult::Ok();
+    });
+
     runner.AddCommand("load-scene", 1, 2, [&engine, &runner](const ScriptLine& l) {
         const std::string& scene = l.args[0];
         if (!engine.Resources().Exists("Scenes/" + scene, ".json"))
