@@ -308,7 +308,7 @@ Result Generate(const Options& opt) {
                 std::vector<Box> targets = Renderer(room, {}, v->position, look, seed).FlatTargets(*v, rects);
                 pic->renderer = std::make_unique<Renderer>(room, targets, v->position, look, seed);
                 Renderer* r = pic->renderer.get();
-                pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
+                pic->draw = [r, v, draft = opt.draft](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1, draft); };
                 if (sheet.rfind("img/item/Archive", 0) == 0)
                     pic->finish = [key = sprite](Image& img) { img = DocumentPhotograph(img, key); };
             } else {
