@@ -5,6 +5,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
+#include "check/ContentCheck.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: sorelume --headless [--content DIR] [--data DIR] [--script FILE] [--seed N] [--fps N]\n"
-    "                [--trace audio,timers,scenes,input]\n";
+    "                [--trace audio,timers,scenes,input]\n"
+    "       sorelume --check [--content DIR] [--format text|json]\n";
 
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "sorelume";
@@ -31,6 +33,8 @@ struct Arguments {
     uint64_t seed = 1;
     double fps = 60;
     std::vector<std::string> traces;
+    bool check = false;
+    std::string format;  // of the check's report
 };
 
 bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
@@ -76,6 +80,14 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
                 error = "--fps takes a number from 1 to 1000, not " + v;
                 return false;
             }
+        } else if (arg == "--check") {
+            a.check = true;
+        } else if (arg == "--format") {
+            if (!value(a.format)) return false;
+            if (a.format != "text" && a.format != "json") {
+                error = "--format takes text or json, not " + a.format;
+                return false;
+            }
         } else if (arg == "--trace") {
             if (!value(v)) return false;
             std::stringstream ss(v);
@@ -104,7 +116,11 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "sorelume: " << error << "\n" << USAGE;
         return 2;
     }
-    if (!args.headless) {
+    if (!args.format.empty() && !args.check) {
+        err << "sorelume: --format belongs to --check\n" << USAGE;
+        return 2;
+    }
+    if (!args.headless && !args.check) {
         err << "sorelume: this build has no window yet; run with --headless\n" << USAGE;
         return 2;
     }
@@ -112,6 +128,11 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!std::filesystem::is_directory(args.content, ec)) {
         err << "sorelume: content folder not found: " << args.content.string() << "\n";
         return 2;
+    }
+    if (args.check) {
+        platform::Engine engine(platform::EngineOptions{.contentRoot = args.content, .headless = true});
+        RegisterAllTypes(engine);
+        return check::RunCheck(engine, args.format, out);
     }
     std::string scriptText;
     if (!args.script.empty()) {
