@@ -315,8 +315,8 @@ Rgba Renderer::Finish(Vec3 c, int x, int y) const {
     return {c.x + g, c.y + g, c.z + g, 1.0};
 }
 
-void Renderer::Panorama(Image& image, int y0, int y1) const {
-    int w = image.Width(), h = image.Height();
+void Renderer::Panorama(Pixels& image, int y0, int y1) const {
+    int w = image.width, h = image.height;
     std::vector<double> sinYaw(static_cast<size_t>(w)), cosYaw(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         double yaw = ((x + 0.5) / w - 0.5) * 2.0 * PI;
@@ -328,7 +328,7 @@ void Renderer::Panorama(Image& image, int y0, int y1) const {
         double cp = Cos(pitch), sp = Sin(pitch);
         for (int x = 0; x < w; ++x) {
             Vec3 d{cp * sinYaw[size_t(x)], sp, cp * cosYaw[size_t(x)]};
-            image.At(x, y) = Finish(Shade(d), x, y);
+            image.Set(x, y, Finish(Shade(d), x, y));
         }
     }
 }
