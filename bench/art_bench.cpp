@@ -19,12 +19,12 @@ void BM_ArtPanoramaBand(benchmark::State& state) {
     std::ifstream in(SOURCE / "content/Rooms/Lobby.json");
     art::Room room = art::ParseRoom(nlohmann::json::parse(in), "Rooms/Lobby.json");
     art::Renderer renderer(room, {}, {}, {0, 0, 1}, 1);
-    art::Image image(4096, 2048);
+    art::Pixels image(4096, 2048, 3);
     int band = 0;
     for (auto _ : state) {
         int y0 = (band++ % 64) * 32;
         renderer.Panorama(image, y0, y0 + 32);
-        benchmark::DoNotOptimize(image.At(0, y0));
+        benchmark::DoNotOptimize(image.bytes[size_t(y0) * 4096 * 3]);
     }
     state.SetItemsProcessed(state.iterations() * 4096 * 32);
 }

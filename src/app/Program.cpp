@@ -8,6 +8,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
+#include "check/ContentCheck.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -45,6 +46,8 @@ struct Arguments {
     double fps = 60;
     glm::vec2 screen{platform::DESIGN_SCREEN_WIDTH, platform::DESIGN_SCREEN_HEIGHT};
     std::vector<std::string> traces;
+    bool check = false;
+    std::string format;  // of the check's report
 };
 
 // One command-line option: its names, the value it takes (empty: none), what it does, and how it
@@ -114,6 +117,13 @@ const std::vector<Option>& Options() {
         {{"--fps"}, "N", "frames per second of the virtual clock (default 60)", ParseFps},
         {{"--screen"}, "WxH", "the screen size in points (default 750x1334)", ParseScreen},
         {{"--trace"}, "LIST", "trace lines of audio,timers,scenes,input", ParseTraces},
+        {{"--check"}, "", "check the content folder and report every fault, without running the game",
+         [](Arguments& a, const std::string&) { a.check = true; return std::string(); }},
+        {{"--format"}, "FORMAT", "the check's report: text (default) or json",
+         [](Arguments& a, const std::string& v) {
+             a.format = v;
+             return v == "text" || v == "json" ? std::string() : "--format takes text or json, not " + v;
+         }},
         {{"--version"}, "", "print the version and exit",
          [](Arguments& a, const std::string&) { a.version = true; return std::string(); }},
         {{"--help", "-h"}, "", "print this help and exit",
@@ -176,7 +186,11 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << "sorelume " << SORELUME_VERSION << "\n";
         return 0;
     }
-    if (!args.headless) {
+    if (!args.format.empty() && !args.check) {
+        err << "sorelume: --format belongs to --check\n" << Usage();
+        return 2;
+    }
+    if (!args.headless && !args.check) {
         err << "sorelume: this build has no window yet; run with --headless\n" << Usage();
         return 2;
     }
@@ -198,6 +212,11 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } else if (!std::filesystem::is_directory(args.content, ec)) {
         err << "sorelume: content folder not found: " << args.content.string() << "\n";
         return 2;
+    }
+    if (args.check) {
+        platform::Engine engine(platform::EngineOptions{.contentRoot = args.content, .headless = true});
+        RegisterAllTypes(engine);
+        return check::RunCheck(engine, args.format, out);
     }
     std::string scriptText;
     if (!args.script.empty()) {

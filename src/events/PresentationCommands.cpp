@@ -108,10 +108,9 @@ void EventController::SetSprite(const std::string& object_name, const std::strin
     const auto parts = event_args::SplitComma(sprite_name);
     const std::string sheetPath = "Event/" + parts[0];
     const std::string sprite = parts.size() > 1 ? parts[1] : std::string();
-    const platform::SpriteSheet* sheet = GetEngine().Resources().GetSpriteSheet(sheetPath);
     if (platform::SceneObject* object = GetEngine().Find(object_name)) {
         if (platform::Image* image = object->GetComponent<platform::Image>()) {
-            if (!sheet || !image->SetSprite(*sheet, sprite))
+            if (!image->SetSprite(sheetPath, sprite))
                 events::ReportMissing(*this, "SET_SPRITE", "no sprite \"" + sprite + "\" in " + sheetPath);
         }
     }

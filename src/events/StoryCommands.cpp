@@ -64,7 +64,8 @@ void EventController::DisplayFullImage(const std::string& context, const std::st
     const platform::SpriteSheet* sheet = GetEngine().Resources().GetSpriteSheet(sheetPath);
     GetLog().Info(std::to_string(sheet ? sheet->sprites.size() : 0));
     if (platform::Image* picture = FullImagePicture()) {
-        if (!sheet || !picture->SetSprite(*sheet, context))
+        // A sheet that does not load empties the picture as a missing sprite does.
+        if (!picture->SetSprite(sheetPath, context))
             events::ReportMissing(*this, "FULL_IMAGE", "no sprite \"" + context + "\" in " + sheetPath);
     }
     Continue();
@@ -175,11 +176,8 @@ void EventController::CheckFlg(const std::string& flg_name, const std::string& h
         Continue();
         return;
     }
-    // Step o - 1, then the usual continue: step o runs next.
-    if (const auto target = event_args::ParseWhole(hasFlg_no)) {
-        event_context_no = *target - 1;
-        Continue();
-    }
+    // Step o runs next; a target that is not a whole number stops the sequencer here.
+    JumpTo(hasFlg_no);
 }
 
 // The same test as CHECK_FLG, not its opposite.

@@ -27,12 +27,14 @@ namespace {
 const fs::path SOURCE = SORELUME_SOURCE_DIR;
 const fs::path FIXTURE = SOURCE / "tests/fixtures/art";
 
+// Draft quality: the checks here concern where things are and that they exist, not smooth edges.
 art::Result Generate(const fs::path& content, const fs::path& out, int width, int jobs = 0) {
     art::Options o;
     o.content = content;
     o.out = out;
     o.panoramaWidth = width;
     o.jobs = jobs;
+    o.draft = true;
     return art::Generate(o);
 }
 
@@ -171,9 +173,9 @@ TEST(ArtGenerator, EverythingTheSampleContentNamesExists) {
 // colour at the projected centre differs from the ring just outside the box.
 TEST(ArtGenerator, TapTargetsArePaintedWhereTheirCollidersAre) {
     TempDir out;
-    Generate(FIXTURE, out.Path(), 2048);
+    Generate(FIXTURE, out.Path(), 1536);
     Picture pano = Load(out.Path() / "Background/ward_test.jpg");
-    ASSERT_EQ(pano.w, 2048);
+    ASSERT_EQ(pano.w, 1536);
 
     platform::Engine engine(platform::EngineOptions{.contentRoot = FIXTURE});
     platform::InstallWorld(engine);

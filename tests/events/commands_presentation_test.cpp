@@ -108,6 +108,18 @@ TEST(PresentationCommands, PicturesTexturesAndDeletion) {
     EXPECT_EQ(w.MessageText(), "end");
 }
 
+TEST(PresentationCommands, SetSpriteEmptiesTheImageForAMissingSpriteOrSheet) {
+    for (const char* named : {"pictures,missing", "no_sheet,door_open", "pictures"}) {
+        EventWorld w({{"K", 1, "SET_SPRITE", "Image", "pictures,door_open"},
+                      {"K", 2, "SET_SPRITE", "Image", named},
+                      {"K", 3, "MESSAGE", "end", "not"}});
+        w.Run("K");
+        EXPECT_EQ(w.Picture().Sprite(), nullptr) << named;
+        EXPECT_TRUE(w.Logged(LogLevel::Warning, "SET_SPRITE: no sprite")) << named;
+        EXPECT_EQ(w.MessageText(), "end") << named;
+    }
+}
+
 TEST(PresentationCommands, ZoomNarrowsADegreeATickAndRefusesToWiden) {
     EventWorld w({{"K", 1, "CAMERA_ZOOM", "50.5"}, {"K", 2, "MESSAGE", "went on", "not"}});
     w.Run("K");

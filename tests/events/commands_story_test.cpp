@@ -37,6 +37,7 @@ TEST(StoryCommands, FlagChecksTestItemsBeforeFlagsAndJumpTheSameWayForBothWords)
         {"CHECK_FLG", "FLG_A", "", "next"},             // no target: no jump
         {"CHECK_FLG", "FLG_A", " 4 ", "jumped"},
         {"CHECK_FLG", "FLG_A", "four", "<hidden>"},
+        {"CHECK_FLG", "FLG_A", "-2147483648", "<hidden>"},  // a step no row has: stops there
         {"CHECK_NOT_FLG", "item_key", "", "next"},
     };
     for (const Case& c : cases) {
@@ -82,11 +83,18 @@ TEST(StoryCommands, FullImageLogsItsArgumentsAndShowsTheSprite) {
     EXPECT_TRUE(w.Picture().IsActiveAndEnabled());
     EXPECT_EQ(w.Picture().sprite, "door_open");
 
-    EventWorld bad({{"K", 1, "FULL_IMAGE", "no_such", "pictures"}, {"K", 2, "MESSAGE", "went on", "not"}});
-    bad.Run("K");
-    EXPECT_EQ(bad.Picture().Sprite(), nullptr);
-    EXPECT_TRUE(bad.Logged(LogLevel::Warning, "FULL_IMAGE: no sprite \"no_such\" in Event/pictures (event K step 1)"));
-    EXPECT_EQ(bad.MessageText(), "went on");
+    // A sprite the sheet lacks, or a sheet that does not load, empties what the picture showed.
+    for (const std::string sheet : {"pictures", "no_sheet"}) {
+        EventWorld bad({{"K", 1, "FULL_IMAGE", "door_open", "pictures"},
+                        {"K", 2, "FULL_IMAGE", "no_such", sheet},
+                        {"K", 3, "MESSAGE", "went on", "not"}});
+        bad.Run("K");
+        EXPECT_EQ(bad.Picture().Sprite(), nullptr) << sheet;
+        EXPECT_TRUE(bad.Picture().IsActiveAndEnabled()) << sheet;
+        EXPECT_TRUE(bad.Logged(LogLevel::Warning,
+                               "FULL_IMAGE: no sprite \"no_such\" in Event/" + sheet + " (event K step 2)"));
+        EXPECT_EQ(bad.MessageText(), "went on") << sheet;
+    }
 }
 
 TEST(StoryCommands, EndEventKeywordsDecideWhatSurvives) {

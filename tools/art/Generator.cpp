@@ -125,8 +125,10 @@ namespace {
 // One picture to make: rendered or drawn, by bands of rows on any thread.
 struct Picture {
     std::string sheet, name;  // sheet empty: a panorama texture
-    Image image;
-    std::function<void(Image&, int, int)> draw;  // rows [y0, y1)
+    Image image;              // a sprite while it is drawn
+    Pixels pixels;            // the finished panorama or sprite, until it is written
+    int rows = 0;                          // drawn in bands of rows; 0: one task draws it whole
+    std::function<void(int, int)> draw;  // rows [y0, y1)
     std::unique_ptr<Renderer> renderer;
     std::atomic<int> bandsLeft{0};
     int border = 0;  // 9-slice corners of a stretchable panel, in pixels
@@ -255,7 +257,8 @@ Result Generate(const Options& opt) {
         std::string name = path.substr(std::string("Background/").size());
         auto pic = std::make_unique<Picture>();
         pic->name = name;
-        pic->image = Image(opt.panoramaWidth, height);
+        pic->pixels = Pixels(opt.panoramaWidth, height, 3);
+        pic->rows = height;
         const Room* room;
         Vec3 eye;
         if (auto it = panoramas.find(name); it != panoramas.end()) {
@@ -280,7 +283,7 @@ Result Generate(const Options& opt) {
         Vec3 look = EulerDegrees({8, rows.yaw, 0}) * Vec3{0, 0, 1};
         pic->renderer = std::make_unique<Renderer>(*room, targets, eye, look, Seed(name.c_str()));
         Renderer* r = pic->renderer.get();
-        pic->draw = [r](Image& img, int y0, int y1) { r->Panorama(img, y0, y1); };
+        pic->draw = [r, p = pic.get()](int y0, int y1) { r->Panorama(p->pixels, y0, y1); };
         pictures.push_back(std::move(pic));
     }
     for (auto& [sheet, sprites] : needs.sprites)
@@ -291,6 +294,7 @@ Result Generate(const Options& opt) {
             if (auto it = flats.find(sheet + "/" + sprite); it != flats.end()) {
                 const ViewSpec* v = it->second.view;
                 pic->image = Image(v->width, v->height);
+                pic->rows = v->height;
                 Vec3 look = EulerDegrees({v->pitch, v->yaw, 0}) * Vec3{0, 0, 1};
                 const Room& room = *it->second.room;
                 uint32_t seed = Seed((sheet + sprite).c_str());
@@ -308,16 +312,16 @@ Result Generate(const Options& opt) {
                 std::vector<Box> targets = Renderer(room, {}, v->position, look, seed).FlatTargets(*v, rects);
                 pic->renderer = std::make_unique<Renderer>(room, targets, v->position, look, seed);
                 Renderer* r = pic->renderer.get();
-                pic->draw = [r, v](Image& img, int y0, int y1) { r->Flat(img, *v, y0, y1); };
+                pic->draw = [r, v, p = pic.get(), draft = opt.draft](int y0, int y1) { r->Flat(p->image, *v, y0, y1, draft); };
                 if (sheet.rfind("img/item/Archive", 0) == 0)
                     pic->finish = [key = sprite](Image& img) { img = DocumentPhotograph(img, key); };
             } else {
                 // Drawn whole by one task; its size is known only once drawn.
                 bool photo = needs.photographs.count(sprite) != 0;
-                pic->draw = [&warn, p = pic.get(), where = where, photo](Image& img, int, int) {
+                pic->draw = [&warn, p = pic.get(), where = where, photo](int, int) {
                     SkinPicture skin = DrawSkin(p->sheet, p->name, photo);
                     if (skin.warning) warn(p->sheet + " \"" + p->name + "\" (named by " + where + "): " + skin.note);
-                    img = std::move(skin.image);
+                    p->image = std::move(skin.image);
                     p->border = skin.border;
                 };
             }
@@ -334,26 +338,31 @@ Result Generate(const Options& opt) {
     Pool pool(threads);
     std::atomic<int> written{0};
     int total = int(needs.textures.size() + needs.sprites.size());
-    auto wrote = [&](const std::string& file, const Image& img) {
-        report("[" + std::to_string(++written) + "/" + std::to_string(total) + "] " + file + " (" +
-               std::to_string(img.Width()) + " x " + std::to_string(img.Height()) + ")");
+    auto wrote = [&](const std::string& file, int w, int h) {
+        report("[" + std::to_string(++written) + "/" + std::to_string(total) + "] " + file + " (" + std::to_string(w) +
+               " x " + std::to_string(h) + ")");
     };
     for (auto& pic : pictures) {
         Picture* p = pic.get();
-        int bands = std::max(1, (p->image.Height() + BAND - 1) / BAND);
+        int bands = std::max(1, (p->rows + BAND - 1) / BAND);
         p->bandsLeft = bands;
         for (int b = 0; b < bands; ++b)
             pool.Add([p, b, &out, &wrote] {
-                p->draw(p->image, b * BAND, std::min(p->image.Height(), (b + 1) * BAND));
+                p->draw(b * BAND, std::min(p->rows, (b + 1) * BAND));
                 // The last band of a panorama writes it; sheets are put together once all is drawn.
                 if (--p->bandsLeft != 0) return;
-                if (p->finish) p->finish(p->image);
                 if (p->sheet.empty()) {
                     std::string file = "Background/" + p->name + ".jpg";
-                    WriteJpeg(p->image, out / file, 85);
-                    wrote(file, p->image);
-                    p->image = Image();
+                    WriteJpeg(p->pixels, out / file, 85);
+                    wrote(file, p->pixels.width, p->pixels.height);
+                    p->pixels = Pixels();
+                    return;
                 }
+                // A sprite waits for its sheet in 8-bit channels, a small part of the drawing's memory.
+                if (p->finish) p->finish(p->image);
+                p->pixels = Pixels(p->image.Width(), p->image.Height(), SheetHasAlpha(p->sheet) ? 4 : 3);
+                p->image.CopyTo(p->pixels, 0, 0);
+                p->image = Image();
             });
     }
     pool.Run();
@@ -363,8 +372,8 @@ Result Generate(const Options& opt) {
         for (auto& pic : pictures)
             if (pic->sheet == entry.first) parts.push_back(pic.get());
         pool.Add([sheet = entry.first, parts, &out, &wrote] {
-            SheetImage packed = Pack(parts.size(), [&](size_t i) -> const Image& { return parts[i]->image; });
             bool photo = !SheetHasAlpha(sheet);
+            SheetImage packed = Pack(parts.size(), [&](size_t i) -> const Pixels& { return parts[i]->pixels; }, photo ? 3 : 4);
             fs::path file = out / sheet;
             std::string image = file.filename().string() + (photo ? ".jpg" : ".png");
             json doc = {{"image", image}, {"sprites", json::object()}};
@@ -376,10 +385,10 @@ Result Generate(const Options& opt) {
             // Only one picture per sheet: an older one of the other kind would shadow or confuse it.
             std::error_code ec;
             fs::remove(file.parent_path() / (file.filename().string() + (photo ? ".png" : ".jpg")), ec);
-            if (photo) WriteJpeg(packed.image, file.parent_path() / image, 88);
-            else WritePng(packed.image, file.parent_path() / image);
+            if (photo) WriteJpeg(packed.pixels, file.parent_path() / image, 88);
+            else WritePng(packed.pixels, file.parent_path() / image);
             WriteText(doc.dump(1) + "\n", file.parent_path() / (file.filename().string() + ".json"));
-            wrote(sheet + ".json + " + image, packed.image);
+            wrote(sheet + ".json + " + image, packed.pixels.width, packed.pixels.height);
         });
     }
     pool.Run();

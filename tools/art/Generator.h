@@ -28,6 +28,7 @@ struct Options {
     std::filesystem::path out;  // the content folder itself unless told otherwise
     int panoramaWidth = 4096;   // the height is half of it
     int jobs = 0;               // 0: every core
+    bool draft = false;         // one ray a pixel for flat pictures instead of four (quick checks)
     std::function<void(const std::string&)> report;  // one line per file written, and warnings
 };
 

@@ -55,15 +55,16 @@ const Glyph* Find(char c) {
     return Find('?');
 }
 
+
+double Clamp01(double v) { return Clamp(v, 0.0, 1.0); }
+
+}  // namespace
+
 uint8_t ToByte(double v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
     return uint8_t(int(v * 255.0 + 0.5));
 }
-
-double Clamp01(double v) { return Clamp(v, 0.0, 1.0); }
-
-}  // namespace
 
 bool ParseColour(std::string_view t, Rgba& out) {
     if ((t.size() != 7 && t.size() != 9) || t[0] != '#') return false;
@@ -137,22 +138,15 @@ void Image::StrokeRect(int x0, int y0, int w, int h, int t, const Rgba& c) {
     FillRect(x0 + w - t, y0 + t, t, h - 2 * t, c);
 }
 
-void Image::Paste(const Image& src, int x0, int y0) {
-    for (int y = 0; y < src.height_; ++y)
-        for (int x = 0; x < src.width_; ++x)
-            if (x0 + x >= 0 && y0 + y >= 0 && x0 + x < width_ && y0 + y < height_) At(x0 + x, y0 + y) = src.At(x, y);
+void Image::CopyTo(Pixels& out, int x0, int y0) const {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) out.Set(x0 + x, y0 + y, At(x, y));
 }
 
-std::vector<uint8_t> Image::Bytes(int channels) const {
-    std::vector<uint8_t> out;
-    out.reserve(pixels_.size() * size_t(channels));
-    for (const Rgba& p : pixels_) {
-        out.push_back(ToByte(p.r));
-        out.push_back(ToByte(p.g));
-        out.push_back(ToByte(p.b));
-        if (channels == 4) out.push_back(ToByte(p.a));
-    }
-    return out;
+void Pixels::Set(int x, int y, const Rgba& c) {
+    uint8_t* p = &bytes[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels)];
+    p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b);
+    if (channels == 4) p[3] = ToByte(c.a);
 }
 
 int TextWidth(std::string_view text, int scale) {
@@ -206,18 +200,18 @@ void WriteBytes(const std::string& bytes, const std::filesystem::path& file) {
 
 }  // namespace
 
-void WriteJpeg(const Image& image, const std::filesystem::path& file, int quality) {
-    std::vector<uint8_t> rgb = image.Bytes(3);
+void WriteJpeg(const Pixels& rgb, const std::filesystem::path& file, int quality) {
     std::string bytes;
-    if (!stbi_write_jpg_to_func(Sink, &bytes, image.Width(), image.Height(), 3, rgb.data(), quality))
+    if (rgb.channels != 3 ||
+        !stbi_write_jpg_to_func(Sink, &bytes, rgb.width, rgb.height, 3, rgb.bytes.data(), quality))
         throw std::runtime_error(file.string() + ": the JPEG encoder failed");
     WriteBytes(bytes, file);
 }
 
-void WritePng(const Image& image, const std::filesystem::path& file) {
-    std::vector<uint8_t> rgba = image.Bytes(4);
+void WritePng(const Pixels& rgba, const std::filesystem::path& file) {
     std::string bytes;
-    if (!stbi_write_png_to_func(Sink, &bytes, image.Width(), image.Height(), 4, rgba.data(), image.Width() * 4))
+    if (rgba.channels != 4 ||
+        !stbi_write_png_to_func(Sink, &bytes, rgba.width, rgba.height, 4, rgba.bytes.data(), rgba.width * 4))
         throw std::runtime_error(file.string() + ": the PNG encoder failed");
     WriteBytes(bytes, file);
 }

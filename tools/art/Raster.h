@@ -15,6 +15,8 @@ struct Rgba {
 // Parses "#RRGGBB" or "#RRGGBBAA"; false for anything else.
 bool ParseColour(std::string_view text, Rgba& out);
 
+struct Pixels;
+
 // A picture in linear-ish 0..1 channels, top row first.
 class Image {
 public:
@@ -34,16 +36,27 @@ public:
     void FillCircle(double cx, double cy, double radius, const Rgba& c);
     // An outline `thickness` pixels wide inside the rectangle.
     void StrokeRect(int x0, int y0, int w, int h, int thickness, const Rgba& c);
-    // Copies another picture in with its top-left corner at x, y.
-    void Paste(const Image& src, int x, int y);
 
-    // 8-bit channels, rounded; RGB or RGBA.
-    std::vector<uint8_t> Bytes(int channels) const;
+    // Copies the picture into `out` with its top-left corner at x, y (out must hold it).
+    void CopyTo(Pixels& out, int x, int y) const;
 
 private:
     int width_ = 0, height_ = 0;
     std::vector<Rgba> pixels_;
 };
+
+// A finished picture in 8-bit channels (3: RGB, 4: RGBA), top row first, at an eighth of Image's
+// memory or less: what panoramas and sheets are kept in until they are written.
+struct Pixels {
+    int width = 0, height = 0, channels = 3;
+    std::vector<uint8_t> bytes;
+    Pixels() = default;
+    Pixels(int w, int h, int c) : width(w), height(h), channels(c), bytes(size_t(w) * size_t(h) * size_t(c)) {}
+    void Set(int x, int y, const Rgba& c);
+};
+
+// A channel in 0..1 as a byte, rounded.
+uint8_t ToByte(double v);
 
 // The built-in 5 x 7 bitmap font (capitals, digits, a little punctuation; small letters print as
 // capitals). `scale` enlarges each dot to scale x scale pixels; glyphs advance 6 dots.
@@ -55,8 +68,8 @@ void DrawLabel(Image& image, std::string_view text, int x, int y, int w, int h, 
 // Writes the picture through a temporary file renamed into place, so a reader never sees half a
 // file. JPEG for photograph-like pictures (quality 0..100), PNG where transparency matters.
 // Throws std::runtime_error naming the file when it cannot be written.
-void WriteJpeg(const Image& image, const std::filesystem::path& file, int quality);
-void WritePng(const Image& image, const std::filesystem::path& file);
+void WriteJpeg(const Pixels& rgb, const std::filesystem::path& file, int quality);
+void WritePng(const Pixels& rgba, const std::filesystem::path& file);
 void WriteText(const std::string& text, const std::filesystem::path& file);
 
 }  // namespace art

@@ -315,8 +315,8 @@ Rgba Renderer::Finish(Vec3 c, int x, int y) const {
     return {c.x + g, c.y + g, c.z + g, 1.0};
 }
 
-void Renderer::Panorama(Image& image, int y0, int y1) const {
-    int w = image.Width(), h = image.Height();
+void Renderer::Panorama(Pixels& image, int y0, int y1) const {
+    int w = image.width, h = image.height;
     std::vector<double> sinYaw(static_cast<size_t>(w)), cosYaw(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         double yaw = ((x + 0.5) / w - 0.5) * 2.0 * PI;
@@ -328,7 +328,7 @@ void Renderer::Panorama(Image& image, int y0, int y1) const {
         double cp = Cos(pitch), sp = Sin(pitch);
         for (int x = 0; x < w; ++x) {
             Vec3 d{cp * sinYaw[size_t(x)], sp, cp * cosYaw[size_t(x)]};
-            image.At(x, y) = Finish(Shade(d), x, y);
+            image.Set(x, y, Finish(Shade(d), x, y));
         }
     }
 }
@@ -364,7 +364,7 @@ std::vector<Box> Renderer::FlatTargets(const ViewSpec& view, const std::vector<R
     return out;
 }
 
-void Renderer::Flat(Image& image, const ViewSpec& view, int y0, int y1) const {
+void Renderer::Flat(Image& image, const ViewSpec& view, int y0, int y1, bool draft) const {
     int w = image.Width(), h = image.Height();
     Mat3 r = EulerDegrees({view.pitch, view.yaw, 0});
     double tanHalf = TanHalf(view), aspect = double(w) / h;
@@ -372,14 +372,15 @@ void Renderer::Flat(Image& image, const ViewSpec& view, int y0, int y1) const {
         for (int x = 0; x < w; ++x) {
             Vec3 sum;
             // Four samples a pixel: a flat picture is seen whole, so its edges should be clean.
-            for (int k = 0; k < 4; ++k) {
-                double sx = x + 0.25 + 0.5 * (k & 1), sy = y + 0.25 + 0.5 * (k >> 1);
+            int samples = draft ? 1 : 4;
+            for (int k = 0; k < samples; ++k) {
+                double sx = x + (draft ? 0.5 : 0.25 + 0.5 * (k & 1)), sy = y + (draft ? 0.5 : 0.25 + 0.5 * (k >> 1));
                 double nx = 2.0 * sx / w - 1.0, ny = 1.0 - 2.0 * sy / h;
                 sum += Shade(Normalize(r * Vec3{nx * tanHalf * aspect, ny * tanHalf, 1.0}));
             }
             double nx = 2.0 * (x + 0.5) / w - 1.0, ny = 1.0 - 2.0 * (y + 0.5) / h;
             double vignette = 1.0 - 0.45 * (nx * nx * 0.6 + ny * ny * 0.4);
-            image.At(x, y) = Finish(sum * (0.25 * vignette), x, y);
+            image.At(x, y) = Finish(sum * (vignette / samples), x, y);
         }
 }
 

@@ -16,9 +16,9 @@ public:
     Renderer(const Room& room, const std::vector<Box>& targets, Vec3 eye, Vec3 look, uint32_t seed);
 
     // Rows [y0, y1) of an equirectangular panorama (the engine's PanoramaSphere mapping).
-    void Panorama(Image& image, int y0, int y1) const;
+    void Panorama(Pixels& image, int y0, int y1) const;
     // Rows [y0, y1) of a perspective picture seen with the view's yaw, pitch and vertical field of view.
-    void Flat(Image& image, const ViewSpec& view, int y0, int y1) const;
+    void Flat(Image& image, const ViewSpec& view, int y0, int y1, bool draft = false) const;
 
     // The flat picture's tap targets as boxes in the view's space: each rectangle of the screen
     // becomes a thin box just in front of what its centre shows, seen exactly as the rectangle.

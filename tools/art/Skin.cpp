@@ -1,5 +1,7 @@
 #include "Skin.h"
 
+#include <algorithm>
+
 #include "ArtMath.h"
 
 namespace art {
@@ -363,22 +365,28 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
     return out;
 }
 
-SheetImage Pack(size_t count, const std::function<const Image&(size_t)>& part) {
+SheetImage Pack(size_t count, const std::function<const Pixels&(size_t)>& part, int channels) {
     constexpr int GAP = 2;
     int limit = 2048;
-    for (size_t i = 0; i < count; ++i) limit = std::max(limit, part(i).Width());
+    for (size_t i = 0; i < count; ++i) limit = std::max(limit, part(i).width);
     SheetImage out;
     int x = 0, y = 0, shelf = 0, width = 1;
     for (size_t i = 0; i < count; ++i) {
-        const Image& p = part(i);
-        if (x > 0 && x + p.Width() > limit) x = 0, y += shelf + GAP, shelf = 0;
-        out.rects.push_back({x, y, p.Width(), p.Height()});
-        width = std::max(width, x + p.Width());
-        shelf = std::max(shelf, p.Height());
-        x += p.Width() + GAP;
+        const Pixels& p = part(i);
+        if (x > 0 && x + p.width > limit) x = 0, y += shelf + GAP, shelf = 0;
+        out.rects.push_back({x, y, p.width, p.height});
+        width = std::max(width, x + p.width);
+        shelf = std::max(shelf, p.height);
+        x += p.width + GAP;
     }
-    out.image = Image(width, std::max(1, y + shelf));
-    for (size_t i = 0; i < count; ++i) out.image.Paste(part(i), out.rects[i].x, out.rects[i].y);
+    out.pixels = Pixels(width, std::max(1, y + shelf), channels);
+    for (size_t i = 0; i < count; ++i) {
+        const Pixels& p = part(i);
+        for (int row = 0; row < p.height; ++row)
+            std::copy_n(&p.bytes[size_t(row) * size_t(p.width) * size_t(channels)], size_t(p.width) * size_t(channels),
+                        &out.pixels.bytes[(size_t(out.rects[i].y + row) * size_t(width) + size_t(out.rects[i].x)) *
+                                          size_t(channels)]);
+    }
     return out;
 }
 

@@ -30,10 +30,11 @@ struct SpriteRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 struct SheetImage {
-    Image image;
+    Pixels pixels;
     std::vector<SpriteRect> rects;
 };
-// Shelf packing in the given order, two pixels apart, so neighbours never bleed into each other.
-SheetImage Pack(size_t count, const std::function<const Image&(size_t)>& part);
+// Shelf packing in the given order, two pixels apart, so neighbours never bleed into each other;
+// `channels` 3 for an opaque sheet, 4 to keep transparency.
+SheetImage Pack(size_t count, const std::function<const Pixels&(size_t)>& part, int channels);
 
 }  // namespace art

@@ -12,11 +12,12 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: sorelume_art [--content DIR] [--out DIR] [--panorama-width N] [--jobs N]\n"
+                 "usage: sorelume_art [--content DIR] [--out DIR] [--panorama-width N] [--jobs N] [--draft]\n"
                  "  --content DIR        the content folder to read (default: content)\n"
                  "  --out DIR            where the pictures go (default: the content folder)\n"
                  "  --panorama-width N   panorama width in pixels, even, 64 to 8192 (default 4096; height N/2)\n"
-                 "  --jobs N             threads (default: every core)\n");
+                 "  --jobs N             threads (default: every core)\n"
+                 "  --draft              one ray a pixel for flat pictures (quick looks, not the sample set)\n");
     return 2;
 }
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     options.content = "content";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--draft") {
+            options.draft = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const char* v = argv[++i];
         if (a == "--content") options.content = v;
