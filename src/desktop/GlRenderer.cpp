@@ -88,10 +88,13 @@ void main() {
 constexpr const char* MESH_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in float aShade;
 uniform mat4 uTransform;
 out vec2 vUv;
+out float vShade;
 void main() {
     vUv = aUv;
+    vShade = aShade;
     gl_Position = uTransform * vec4(aPosition, 1.0);
 })";
 
@@ -99,8 +102,12 @@ constexpr const char* MESH_FS = R"(#version 330 core
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 in vec2 vUv;
+in float vShade;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * uColor; })";
+void main() {
+    vec4 c = texture(uTexture, vUv) * uColor;
+    fragColor = vec4(c.rgb * vShade, c.a);
+})";
 
 GLuint Compile(GLenum type, const char* source, platform::Log& log) {
     GLuint s = glCreateShader(type);
@@ -140,8 +147,11 @@ GLuint Upload(int w, int h, const void* rgba, bool mipmaps) {
     return t;
 }
 
-// The unit cube, six faces of two triangles: position, uv.
+// The unit cube, six faces of two triangles: position, uv, and a fixed shade per face (lit from above,
+// a little from the right and the front) so that a plain box reads as a box.
 std::vector<float> CubeVertices() {
+    const float shades[6] = {0.8f, 0.7f, 1.0f, 0.5f, 0.6f, 0.9f};
+    int face = 0;
     std::vector<float> v;
     const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const glm::vec3& n : normals) {
@@ -150,8 +160,9 @@ std::vector<float> CubeVertices() {
         const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
         for (const glm::vec2& c : corners) {
             glm::vec3 p = n * 0.5f + b * (c.x - 0.5f) + a * (c.y - 0.5f);
-            v.insert(v.end(), {p.x, p.y, p.z, c.x, 1.0f - c.y});
+            v.insert(v.end(), {p.x, p.y, p.z, c.x, 1.0f - c.y, shades[face]});
         }
+        ++face;
     }
     return v;
 }
@@ -191,8 +202,10 @@ GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, G
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), (void*)(3 * sizeof(float)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 6 * sizeof(float), (void*)(5 * sizeof(float)));
     glBindVertexArray(0);
 
     // Trilinear everywhere; the panorama repeats around and stops at the poles.
@@ -353,7 +366,7 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
     glViewport(0, 0, framebuffer.x, framebuffer.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
@@ -371,7 +384,7 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
             const Run& run = runs_[step.index];
             if (state != State::Quads) {
                 glViewport(0, 0, framebuffer.x, framebuffer.y);
-                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
                 glEnable(GL_BLEND);
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 glUseProgram(quadProgram_);
@@ -390,15 +403,13 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
         const DrawCommand& c = list.commands[step.index];
         if (!lastViewport || *lastViewport != c.viewport) {
             Viewport(c.viewport);
-            // A camera's meshes hide each other, not what other cameras drew.
-            glClear(GL_DEPTH_BUFFER_BIT);
             lastViewport = &c.viewport;
         }
         Scissor(c.clip);
         if (c.kind == DrawKind::Panorama) {
             if (state != State::Panorama) {
                 glDisable(GL_BLEND);
-                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
                 glUseProgram(panoramaProgram_);
                 glBindVertexArray(emptyVao_);
                 glBindSampler(0, panoramaSampler_);
@@ -413,8 +424,9 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
         } else {
             if (state != State::Mesh) {
                 glEnable(GL_BLEND);
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(GL_LEQUAL);
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(GL_CCW);
                 glUseProgram(meshProgram_);
                 glBindVertexArray(cubeVao_);
                 glBindSampler(0, uiSampler_);

@@ -113,7 +113,9 @@ Window::OpenResult Window::Open(std::string& error, bool vsync) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // No depth buffer: on a software renderer it costs more than the rest of a frame, and the boxes
+    // are drawn farthest first with their back faces culled instead.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     // The portrait design, as large as fits the desktop but never larger than the design.
     SDL_Rect usable{0, 0, int(platform::DESIGN_SCREEN_WIDTH), int(platform::DESIGN_SCREEN_HEIGHT)};

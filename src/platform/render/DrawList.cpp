@@ -84,8 +84,16 @@ private:
             c.radius = sphere->radius;
             c.viewport = viewport;
         }
+        // Farthest first: boxes need no depth buffer then, as long as they do not cut into each other.
+        meshes_.clear();
+        glm::mat4 cameraView = camera.ViewMatrix();
         for (MeshRenderer* mesh : World::Of(engine_).Renderers()) {
             if (!mesh->IsActiveAndEnabled() || !camera.DrawsLayer(mesh->layer)) continue;
+            glm::vec3 centre = mesh->Object().GetTransform().WorldMatrix() * glm::vec4(mesh->boundsCenter, 1.0f);
+            meshes_.push_back({(cameraView * glm::vec4(centre, 1.0f)).z, mesh});
+        }
+        std::stable_sort(meshes_.begin(), meshes_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        for (auto& [depth, mesh] : meshes_) {
             DrawCommand& c = NewCommand(DrawKind::Mesh, mesh->texture, ClipFor(mesh->Object(), view), &mesh->Object());
             glm::mat4 cube = glm::scale(glm::translate(glm::mat4(1.0f), mesh->boundsCenter), mesh->boundsSize);
             c.transform = viewProjection * mesh->Object().GetTransform().WorldMatrix() * cube;
@@ -194,6 +202,7 @@ private:
     Engine& engine_;
     DrawList& list_;
     UiRect screen_;
+    std::vector<std::pair<float, MeshRenderer*>> meshes_;
 };
 
 }  // namespace
