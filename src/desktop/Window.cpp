@@ -237,16 +237,23 @@ void Window::Show() { SDL_GL_SwapWindow(Sdl(window_)); }
 
 int Window::DrawCalls() const { return renderer_ ? renderer_->DrawCalls() : 0; }
 
-bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-    std::vector<uint8_t> pixels(size_t(w) * h * 4);
+Window::Pixels Window::ReadPixels() const {
+    Pixels p;
+    SDL_GL_GetDrawableSize(Sdl(window_), &p.width, &p.height);
+    p.rgba.resize(size_t(p.width) * p.height * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // OpenGL's rows run bottom up; a PNG's top down.
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4)) {
+    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    // OpenGL's rows run bottom up.
+    size_t row = size_t(p.width) * 4;
+    for (int y = 0; y < p.height / 2; ++y)
+        std::swap_ranges(p.rgba.begin() + y * row, p.rgba.begin() + (y + 1) * row, p.rgba.end() - (y + 1) * row);
+    return p;
+}
+
+bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    Pixels p = ReadPixels();
+    if (!stbi_write_png(file.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
         error = "cannot write the screenshot " + file.string();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/DrawList.h"
 
@@ -39,7 +40,13 @@ public:
     // Draws what the engine holds now into the back buffer; Show() puts it on the screen.
     void Draw();
     void Show();
-    // A PNG of the pixels Draw() left in the back buffer (call before Show()).
+    // The pixels Draw() left in the back buffer (call before Show()): RGBA, rows from the top.
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    Pixels ReadPixels() const;
+    // A PNG of ReadPixels().
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     // Steps the engine on the real frame timer, drawing each frame, until the window is closed. While
     // the window is minimised the application is in the background and nothing is stepped.
