@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include "app/DrawCommands.h"
 #include "app/InputCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
@@ -33,6 +34,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallInputCommands(engine, runner);
     InstallStateCommands(engine, runner);
     InstallSoundCommands(engine, runner);
+    InstallDrawCommands(engine, runner);
 }
 
 }  // namespace app
