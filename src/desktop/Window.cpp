@@ -32,12 +32,14 @@ constexpr int DECORATION = 40;
 
 SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
-// SDL falls back to drivers that show nothing when no display is reachable; only a driver asked
-// for by name (SDL_VIDEODRIVER) may be one of those.
-bool ShowsNothing(const char* driver) {
+// SDL would fall back to a driver that shows nothing when no display is reachable, and a failed
+// connection would then look like no display at all; only the desktop's own drivers are tried,
+// unless SDL_VIDEODRIVER names one.
+void ChooseVideoDrivers() {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    std::string name = driver ? driver : "";
-    return (name == "offscreen" || name == "dummy" || name == "evdev") && !(asked && *asked);
+    if (asked && *asked) return;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11,wayland");
 }
 
 // The engine's key name for an SDL key, or empty for a key the engine does not know.
@@ -99,16 +101,17 @@ Window::~Window() {
 
 Window::OpenResult Window::Open(std::string& error, bool vsync) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // Ctrl+C closes the window like its close button
+    ChooseVideoDrivers();
     int started = QuietStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
     if (started != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        error = !(x11 && *x11) && !(wayland && *wayland)
+                    ? std::string("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)")
+                    : std::string("no display to open a window on (") + SDL_GetError() + ")";
         return OpenResult::NoDisplay;
     }
     videoStarted_ = true;
-    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY reaches one)";
-        return OpenResult::NoDisplay;
-    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
