@@ -63,7 +63,6 @@ private:
     };
     std::vector<Run> runs_;
     glm::vec2 screen_{0.0f};
-    float pixelsPerPoint_ = 1.0f;
     glm::ivec2 framebuffer_{0};
 };
 
