@@ -46,7 +46,7 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn) {
     auto& input = *engine.GetModule<platform::InputModule>();
     glm::vec2 finger{375.0f, 700.0f};
     if (turn) input.PointerPress(finger);
-    std::vector<double> times, showTimes;
+    std::vector<double> times;
     times.reserve(FRAMES);
     int frame = 0;
     for (auto _ : state) {
@@ -59,17 +59,13 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn) {
         window.PumpEvents();
         engine.Step(1.0 / 60.0);
         window.Draw();
-        auto shown = std::chrono::steady_clock::now();
         window.Show();
-        showTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - shown).count());
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         ++frame;
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    std::sort(showTimes.begin(), showTimes.end());
-    state.counters["show_median_ms"] = showTimes[showTimes.size() / 2];
     state.counters["draw_calls"] = window.DrawCalls();
 }
 
