@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/EventCommands.h"
+#include "app/DrawCommands.h"
 #include "app/InputCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
@@ -47,6 +48,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallEventCommands(engine, runner);
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
+    InstallDrawCommands(engine, runner);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/GameSetup.h"
 #include "app/Runner.h"
 #include "check/ContentCheck.h"
+#include "desktop/Window.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -48,6 +49,8 @@ struct Arguments {
     std::vector<std::string> traces;
     bool check = false;
     std::string format;  // of the check's report
+    std::string screenshot;
+    int frames = -1;  // the window's frames to draw before the screenshot or the exit; -1: play on
 };
 
 // One command-line option: its names, the value it takes (empty: none), what it does, and how it
@@ -90,6 +93,19 @@ std::string ParseScreen(Arguments& a, const std::string& v) {
     return "--screen takes WIDTHxHEIGHT in points, each 1 to 16384 (750x1334), not " + v;
 }
 
+std::string ParseFrames(Arguments& a, const std::string& v) {
+    try {
+        size_t used = 0;
+        long n = std::stol(v, &used);
+        if (used == v.size() && n >= 1 && n <= 1000000) {
+            a.frames = int(n);
+            return {};
+        }
+    } catch (...) {
+    }
+    return "--frames takes a whole number from 1 to 1000000, not " + v;
+}
+
 std::string ParseTraces(Arguments& a, const std::string& v) {
     std::stringstream ss(v);
     std::string item;
@@ -103,7 +119,7 @@ std::string ParseTraces(Arguments& a, const std::string& v) {
 
 const std::vector<Option>& Options() {
     static const std::vector<Option> options = {
-        {{"--headless"}, "", "run without a window on the virtual clock",
+        {{"--headless"}, "", "run without a window on the virtual clock (without it: the window)",
          [](Arguments& a, const std::string&) { a.headless = true; return std::string(); }},
         {{"--content"}, "DIR", "the content folder (default: the sample content installed with the program)",
          [](Arguments& a, const std::string& v) { a.content = v; return std::string(); }},
@@ -124,6 +140,9 @@ const std::vector<Option>& Options() {
              a.format = v;
              return v == "text" || v == "json" ? std::string() : "--format takes text or json, not " + v;
          }},
+        {{"--screenshot"}, "FILE", "in the window: write a PNG of the last of the --frames (default 1)",
+         [](Arguments& a, const std::string& v) { a.screenshot = v; return std::string(); }},
+        {{"--frames"}, "N", "in the window: draw N frames on the virtual clock after the script, then exit", ParseFrames},
         {{"--version"}, "", "print the version and exit",
          [](Arguments& a, const std::string&) { a.version = true; return std::string(); }},
         {{"--help", "-h"}, "", "print this help and exit",
@@ -133,7 +152,7 @@ const std::vector<Option>& Options() {
 }
 
 std::string Usage() {
-    std::string usage = "usage: sorelume --headless [options]\n";
+    std::string usage = "usage: sorelume [--headless] [options]\n";
     for (const Option& o : Options()) {
         std::string names;
         for (const auto& n : o.names) names += (names.empty() ? "" : ", ") + n;
@@ -166,7 +185,51 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
         error = option->apply(a, value);
         if (!error.empty()) return false;
     }
+    if (a.headless && (!a.screenshot.empty() || a.frames > 0)) {
+        error = "--screenshot and --frames draw the window; they do not go with --headless";
+        return false;
+    }
+    if (!a.screenshot.empty() && a.frames < 0) a.frames = 1;
     return true;
+}
+
+// The window's loop. With a script, the script runs first on the virtual clock, every frame drawn; a
+// failed expectation ends the program with its status. Then --frames N draws N more frames on that
+// clock (and --screenshot saves the last), or the game plays on in real time until the window closes.
+int RunWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<ScriptLine>& lines,
+              const Arguments& args, std::ostream& err) {
+    bool closed = false;
+    runner.SetFrameHook([&] {
+        if (!window.PumpEvents()) closed = true;
+        window.Draw();
+        window.Show();
+    });
+    if (!lines.empty()) {
+        int status = runner.Run(lines, args.script);
+        if (status != 0) return status;
+    }
+    if (args.frames < 0) {
+        runner.SetFrameHook({});
+        if (!closed) window.Run();
+        return 0;
+    }
+    runner.SetFrameHook([&] {
+        if (!window.PumpEvents()) closed = true;
+        window.Draw();
+    });
+    for (int i = 0; i < args.frames && !closed; ++i) {
+        runner.Frames(1);
+        if (i + 1 < args.frames) window.Show();
+    }
+    if (!args.screenshot.empty()) {
+        std::string error;
+        if (!window.SaveScreenshot(args.screenshot, error)) {
+            err << "sorelume: " << error << "\n";
+            return 2;
+        }
+    }
+    window.Show();
+    return 0;
 }
 
 }  // namespace
@@ -188,10 +251,6 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (!args.format.empty() && !args.check) {
         err << "sorelume: --format belongs to --check\n" << Usage();
-        return 2;
-    }
-    if (!args.headless && !args.check) {
-        err << "sorelume: this build has no window yet; run with --headless\n" << Usage();
         return 2;
     }
     std::error_code ec;
@@ -232,7 +291,7 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     platform::EngineOptions options;
     options.contentRoot = args.content;
-    options.headless = true;
+    options.headless = args.headless;
     options.seed = args.seed;
     platform::Engine engine(options);
     engine.GetLog().AddSink([&out](const platform::LogLine& line) {
@@ -250,13 +309,32 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     engine.SetService<platform::PreferencesStore>(prefs);
 
-    // Headless: sounds keep their exact state and length but play nothing; --trace audio shows each call.
-    auto audio = std::make_shared<platform::NullAudioBackend>();
+    std::unique_ptr<desktop::Window> window;
+    std::shared_ptr<platform::AudioBackend> audio;
+    if (!args.headless) {
+        window = std::make_unique<desktop::Window>(engine);
+        auto opened = window->Open(error);
+        if (opened == desktop::Window::OpenResult::NoDisplay) {
+            err << "sorelume: " << error << "; run with --headless to play without a window\n";
+            return 2;
+        }
+        if (opened != desktop::Window::OpenResult::Ok) {
+            err << "sorelume: " << error << "\n";
+            return 2;
+        }
+        audio = window->OpenAudio(error);
+        if (!audio) err << "sorelume: " << error << "; the game plays silent\n";
+    }
+    if (!audio) {
+        // Sounds keep their exact state and length but play nothing; --trace audio shows each call.
+        audio = std::make_shared<platform::NullAudioBackend>();
+    }
     platform::TraceAudioCalls(*audio, engine.GetLog());
     engine.SetService<platform::AudioBackend>(audio);
     engine.AddModule(std::make_unique<platform::AudioModule>());
 
-    platform::World::Of(engine).SetScreenSize(args.screen);
+    // The window's shape decides the screen there.
+    if (!window) platform::World::Of(engine).SetScreenSize(args.screen);
     RegisterAllTypes(engine);
     ScriptRunner runner(engine, out, args.fps);
     runner.SetStrict(args.strict);
@@ -286,6 +364,7 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "sorelume: the first scene \"" << scenes.front() << "\" cannot be loaded\n";
         return 2;
     }
+    if (window) return RunWindow(*window, runner, lines, args, err);
     if (lines.empty()) {
         runner.Frames(1);
         return 0;

@@ -107,7 +107,10 @@ int ScriptRunner::Run(const std::vector<ScriptLine>& lines, const std::string& s
 }
 
 void ScriptRunner::Frames(int count) {
-    for (int i = 0; i < count; ++i) engine_.Step(1.0 / fps_);
+    for (int i = 0; i < count; ++i) {
+        engine_.Step(1.0 / fps_);
+        if (frameHook_) frameHook_();
+    }
 }
 
 void ScriptRunner::Seconds(double seconds) { Frames(static_cast<int>(std::llround(seconds * fps_))); }
@@ -160,11 +163,11 @@ void ScriptRunner::AddBuiltins() {
         },
         [](const ScriptLine& l) { return CheckNumber(l.args[0], 0, true); });
     AddCommand("pause", 0, 0, [this](const ScriptLine&) {
-        engine_.BroadcastToAll("OnApplicationPause", true);
+        engine_.SetApplicationPaused(true);
         return CommandResult::Ok();
     });
     AddCommand("resume", 0, 0, [this](const ScriptLine&) {
-        engine_.BroadcastToAll("OnApplicationPause", false);
+        engine_.SetApplicationPaused(false);
         return CommandResult::Ok();
     });
     AddCommand(

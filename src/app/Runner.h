@@ -45,6 +45,9 @@ public:
     // Strict: an [error] log line fails the script at the line during which it was logged.
     void SetStrict(bool strict) { strict_ = strict; }
 
+    // Runs after every frame the runner steps (the window draws it there); empty: none.
+    void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+
     // Advances the virtual clock by whole frames.
     void Frames(int count);
     void Seconds(double seconds);
@@ -81,6 +84,7 @@ private:
     std::optional<std::string> firstError_;  // the first [error] line not yet reported
     bool strict_ = false;
     int sinkId_ = 0;
+    std::function<void()> frameHook_;
 };
 
 // Sets up the runner's extra commands that belong to facilities beyond the core (input, game …).

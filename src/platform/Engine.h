@@ -135,6 +135,8 @@ public:
     void BroadcastMessage(SceneObject& object, std::string_view method, const Value& arg = {});
     // The same for every active object of the scene (the application pause callback, …).
     void BroadcastToAll(std::string_view method, const Value& arg = {});
+    // The application goes to the background (true) or comes back: "OnApplicationPause" to every active object.
+    void SetApplicationPaused(bool paused) { BroadcastToAll("OnApplicationPause", paused); }
 
     // A one-shot timer on the game clock; see Scheduler.
     TimerId After(double delay, std::function<void()> callback, Handle<Component> owner = {}, std::string label = {});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -106,6 +107,7 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
         {"missing value", {"--seed"}, "--seed needs a value"},
         {"bad number", {"--fps", "zero"}, "--fps takes a number"},
         {"unknown trace", {"--trace", "audio,smell"}, "unknown trace category smell"},
+        {"bad frame count", {"--frames", "0"}, "--frames takes a whole number"},
         {"unreadable script", {"--script", "/nonexistent/x.play"}, "cannot read script"},
         {"screen without height", {"--screen", "750"}, "--screen takes WIDTHxHEIGHT"},
         {"screen of nothing", {"--screen", "0x1334"}, "--screen takes WIDTHxHEIGHT"},
@@ -117,8 +119,16 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
         EXPECT_EQ(r.code, 2) << c.what;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
     }
-    Outcome noWindow = RunSorelume({"--content", content.Path().string()});
+    // Without a display the window cannot open; the message names the way to play without one.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    Outcome noWindow = RunSorelume({"--content", content.Path().string(), "--data", data.Path().string()});
     EXPECT_EQ(noWindow.code, 2);
+    EXPECT_NE(noWindow.err.find("no display"), std::string::npos) << noWindow.err;
+    EXPECT_NE(noWindow.err.find("--headless"), std::string::npos) << noWindow.err;
+    Outcome headlessShot = RunSorelume({"--headless", "--content", content.Path().string(), "--screenshot", "x.png"});
+    EXPECT_EQ(headlessShot.code, 2);
+    EXPECT_NE(headlessShot.err.find("do not go with --headless"), std::string::npos) << headlessShot.err;
 }
 
 TEST_F(ProgramTest, ContentWithoutAStartSceneExitsWithTwo) {

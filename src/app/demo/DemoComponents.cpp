@@ -1,5 +1,7 @@
 #include "app/demo/DemoComponents.h"
 
+#include "platform/input/InputModule.h"
+
 namespace app::demo {
 
 void LifecycleLogger::Awake() { GetLog().Info(label + " Awake"); }
@@ -31,6 +33,24 @@ void SceneSwitch::Awake() {
 
 void SceneSwitch::Load(std::string scene) { GetEngine().LoadScene(std::move(scene)); }
 
+void DragTurn::OnEnable() {
+    auto* input = GetEngine().GetModule<platform::InputModule>();
+    if (!input) return;
+    listener_ = input->AddDragListener(
+        [this](const platform::DragEvent& e) {
+            if (e.phase == platform::DragPhase::Start) return;
+            platform::Transform& t = Object().GetTransform();
+            glm::vec3 euler = t.LocalEulerAngles();
+            t.SetLocalEulerAngles({euler.x, euler.y - e.delta.x * degreesPerPoint, euler.z});
+        },
+        GetHandle());
+}
+
+void DragTurn::OnDisable() {
+    if (auto* input = GetEngine().GetModule<platform::InputModule>(); input && listener_) input->RemoveDragListener(listener_);
+    listener_ = 0;
+}
+
 void RegisterDemoTypes(platform::Registry& r) {
     r.Register<LifecycleLogger>("LifecycleLogger")
         .Field("label", &LifecycleLogger::label)
@@ -44,6 +64,7 @@ void RegisterDemoTypes(platform::Registry& r) {
     r.Register<SceneSwitch>("SceneSwitch")
         .Field("persistent", &SceneSwitch::persistent)
         .Method("Load", &SceneSwitch::Load);
+    r.Register<DragTurn>("DragTurn").Field("degreesPerPoint", &DragTurn::degreesPerPoint);
 }
 
 }  // namespace app::demo

@@ -43,6 +43,19 @@ public:
     void Load(std::string scene);
 };
 
+// Turns its object about the vertical axis while the player drags: `degreesPerPoint` for every screen
+// point of horizontal drag (dragging left turns the view right, as a finger pulls the picture).
+class DragTurn : public platform::Component {
+public:
+    float degreesPerPoint = 0.2f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int listener_ = 0;
+};
+
 void RegisterDemoTypes(platform::Registry& registry);
 
 }  // namespace app::demo

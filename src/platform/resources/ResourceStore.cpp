@@ -140,11 +140,11 @@ const Texture* ResourceStore::GetTexture(std::string_view resourcePath) {
             if (jpeg && fs::exists(*jpeg, ec)) file = jpeg, extension = ".jpg";
         }
         if (fs::is_regular_file(*file, ec) && stbi_info(file->c_str(), &w, &h, &comp)) {
-            tex = std::make_unique<Texture>(Texture{key, w, h, true});
+            tex = std::make_unique<Texture>(Texture{key, w, h, true, *file});
         } else if (fs::exists(*file, ec)) {
             log_.Error(key + extension + ": not a readable " + (extension == ".png" ? "PNG" : "JPEG") + " picture");
         } else if (allowMissingPictures_) {
-            tex = std::make_unique<Texture>(Texture{key, 0, 0, false});
+            tex = std::make_unique<Texture>(Texture{key, 0, 0, false, {}});
         } else {
             log_.Error("resource not found: " + key + ".png");
         }
@@ -186,6 +186,16 @@ std::unique_ptr<SpriteSheet> ResourceStore::LoadSpriteSheet(const std::string& k
             if (ok) *target = f->get<int>();
         }
         if (!ok) return fail("/sprites/" + name, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
+        if (auto border = r.find("border"); border != r.end()) {
+            auto& b = rect.border;
+            ok = border->is_array() && border->size() == 4;
+            for (size_t i = 0; ok && i < 4; ++i) ok = (*border)[i].is_number_integer() && (*border)[i].get<int>() >= 0;
+            if (ok) b = {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()};
+            ok = ok && b.left + b.right <= rect.w && b.bottom + b.top <= rect.h;
+            if (!ok)
+                return fail("/sprites/" + name + "/border",
+                            "9-slice borders are [left, bottom, right, top], whole pixels from 0, within the sprite");
+        }
         if (sheet->sprites.emplace(name, rect).second) sheet->order.push_back(name);
     }
     std::string image = (*doc)["image"].get<std::string>();

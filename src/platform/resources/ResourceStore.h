@@ -27,13 +27,22 @@ struct Texture {
     int width = 0;
     int height = 0;
     bool hasFile = false;
+    std::filesystem::path file;  // where the pixels are, for a renderer
 };
 
+// The 9-slice borders of a sprite in pixels: the corners keep their size, the edges stretch.
+struct SpriteBorder {
+    int left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// x, y: the sprite's top left corner in the picture, in pixels from the picture's top left.
 struct SpriteRect {
     int x = 0, y = 0, w = 0, h = 0;
+    SpriteBorder border;
 };
 
-// {"image": "item.png", "sprites": {name: {"x","y","w","h"}}}; the image is relative to the sheet's folder.
+// {"image": "item.png", "sprites": {name: {"x","y","w","h"[, "border": [l, b, r, t]]}}}; the image is relative
+// to the sheet's folder.
 struct SpriteSheet {
     std::string path;
     const Texture* texture = nullptr;

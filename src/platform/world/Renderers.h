@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/scene/Refs.h"
+
 #include "platform/world/Geometry.h"
 #include "platform/world/World.h"
 
@@ -17,6 +19,10 @@ public:
     glm::vec3 boundsSize{1.0f};
     std::string materialName;
     std::string layer = "Default";  // cameras choose the layers they draw (Camera::cullingMask)
+    // The box of its bounds is drawn with these: the colour tints the texture (a resource path; empty:
+    // the plain colour).
+    Colour color;
+    std::string texture;
 
     void SetMaterial(std::string name) { materialName = std::move(name); }
     OrientedBox WorldBounds() const;
@@ -37,6 +43,7 @@ class PanoramaSphere : public WorldComponent {
 public:
     std::string texture;  // resource path ("Background/ward_01"); empty: none
     float radius = 1.0f;  // in the object's space
+    std::string layer = "Default";  // drawn by the cameras that draw this layer
 
     // Puts another picture on the sphere; an empty path takes it off. A picture the store cannot
     // load leaves the sphere without one (the store reports it).

@@ -34,6 +34,7 @@ void RegisterWorldTypes(Registry& registry) {
         auto b = registry.Register<PanoramaSphere>("PanoramaSphere");
         b.Field("texture", &PanoramaSphere::texture)
             .Field("radius", &PanoramaSphere::radius)
+            .Field("layer", &PanoramaSphere::layer)
             .Method("SetTexture", &PanoramaSphere::SetTexture);
     }
     {
@@ -42,6 +43,8 @@ void RegisterWorldTypes(Registry& registry) {
             .Field("boundsSize", &MeshRenderer::boundsSize)
             .Field("materialName", &MeshRenderer::materialName)
             .Field("layer", &MeshRenderer::layer)
+            .Field("color", &MeshRenderer::color)
+            .Field("texture", &MeshRenderer::texture)
             .Method("SetMaterial", &MeshRenderer::SetMaterial);
     }
     {

@@ -1,0 +1,82 @@
+// Frame time in the window: step, draw list, OpenGL drawing and the swap, at 750 x 1334. Needs a
+// display; docs/performance.md says how to run it under Xvfb with Mesa's software renderer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "desktop/Window.h"
+#include "platform/Engine.h"
+#include "platform/input/InputModule.h"
+
+namespace {
+
+constexpr int FRAMES = 600;
+
+// SORELUME_BENCH_CONTENT and SORELUME_BENCH_SCENE choose another game and scene (the sample's title).
+std::string Setting(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+void Frames(benchmark::State& state, const std::string& scene, bool turn) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
+        return;
+    }
+    platform::EngineOptions options;
+    options.contentRoot = Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop");
+    options.headless = false;
+    platform::Engine engine(options);
+    app::RegisterAllTypes(engine);
+    desktop::Window window(engine);
+    std::string error;
+    if (window.Open(error, /*vsync=*/false) != desktop::Window::OpenResult::Ok) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!engine.LoadSceneNow(scene)) {
+        state.SkipWithError(("scene " + scene + " cannot be loaded").c_str());
+        return;
+    }
+    auto& input = *engine.GetModule<platform::InputModule>();
+    glm::vec2 finger{375.0f, 700.0f};
+    if (turn) input.PointerPress(finger);
+    std::vector<double> times;
+    times.reserve(FRAMES);
+    int frame = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (turn) {
+            // Back and forth across the screen, 6 points a frame: a steady turn.
+            finger.x += (frame / 50) % 2 == 0 ? 6.0f : -6.0f;
+            input.PointerMove(finger);
+        }
+        window.PumpEvents();
+        engine.Step(1.0 / 60.0);
+        window.Draw();
+        window.Show();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ++frame;
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    state.counters["draw_calls"] = window.DrawCalls();
+}
+
+void BM_WindowTitle(benchmark::State& state) {
+    Frames(state, Setting("SORELUME_BENCH_TITLE", "title"), false);
+}
+void BM_WindowPanoramaTurning(benchmark::State& state) {
+    Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,446 @@
+#include "desktop/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "desktop/GlyphAtlas.h"
+#include "platform/log/Log.h"
+#include "platform/render/TextLayout.h"
+#include "platform/resources/ResourceStore.h"
+
+namespace desktop {
+
+using platform::DrawCommand;
+using platform::DrawKind;
+using platform::DrawVertex;
+using platform::UiRect;
+
+namespace {
+
+constexpr const char* QUAD_VS = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+constexpr const char* QUAD_FS = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; })";
+
+// One triangle over the viewport; the near and far points of each pixel's ray in sphere space are
+// linear in clip space before the divide, so they are interpolated and divided per pixel.
+constexpr const char* PANORAMA_VS = R"(#version 330 core
+uniform mat4 uSphereFromClip;
+out vec4 vNear;
+out vec4 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vNear = uSphereFromClip * vec4(p, -1.0, 1.0);
+    vFar = uSphereFromClip * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+})";
+
+// The same look-up as platform::PanoramaUv. Where atan wraps, u jumps by 1, which would pick the
+// smallest mip level along the seam; the copy of u wrapped on the far side is smooth there, so the
+// derivatives are taken from whichever copy changes less (both name the same texel under repeat).
+constexpr const char* PANORAMA_FS = R"(#version 330 core
+uniform sampler2D uTexture;
+uniform float uRadius;
+in vec4 vNear;
+in vec4 vFar;
+out vec4 fragColor;
+const float PI = 3.14159265358979;
+void main() {
+    vec3 o = vNear.xyz / vNear.w;
+    vec3 d = vFar.xyz / vFar.w - o;
+    float dd = dot(d, d);
+    float b = dot(o, d) / dd;
+    float c = (dot(o, o) - uRadius * uRadius) / dd;
+    float disc = b * b - c;
+    if (disc < 0.0) discard;
+    vec3 h = o + d * (sqrt(disc) - b);
+    float u = 0.5 + atan(h.x, h.z) * (0.5 / PI);
+    float v = 0.5 - atan(h.y, length(h.xz)) * (1.0 / PI);
+    float wrapped = fract(u + 0.5) - 0.5;
+    float dxu = dFdx(u), dxw = dFdx(wrapped), dyu = dFdy(u), dyw = dFdy(wrapped);
+    vec2 dx = vec2(abs(dxw) < abs(dxu) ? dxw : dxu, dFdx(v));
+    vec2 dy = vec2(abs(dyw) < abs(dyu) ? dyw : dyu, dFdy(v));
+    fragColor = textureGrad(uTexture, vec2(u, v), dx, dy);
+})";
+
+constexpr const char* MESH_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in float aShade;
+uniform mat4 uTransform;
+out vec2 vUv;
+out float vShade;
+void main() {
+    vUv = aUv;
+    vShade = aShade;
+    gl_Position = uTransform * vec4(aPosition, 1.0);
+})";
+
+constexpr const char* MESH_FS = R"(#version 330 core
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+in vec2 vUv;
+in float vShade;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * uColor;
+    fragColor = vec4(c.rgb * vShade, c.a);
+})";
+
+GLuint Compile(GLenum type, const char* source, platform::Log& log) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log.Error(std::string("renderer: a shader does not compile: ") + info);
+    }
+    return s;
+}
+
+GLuint Program(const char* vs, const char* fs, platform::Log& log) {
+    GLuint p = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, log), f = Compile(GL_FRAGMENT_SHADER, fs, log);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    return p;
+}
+
+GLuint Upload(int w, int h, const void* rgba, bool mipmaps) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    else glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return t;
+}
+
+// The unit cube, six faces of two triangles: position, uv, and a fixed shade per face (lit from above,
+// a little from the right and the front) so that a plain box reads as a box.
+std::vector<float> CubeVertices() {
+    const float shades[6] = {0.8f, 0.7f, 1.0f, 0.5f, 0.6f, 0.9f};
+    int face = 0;
+    std::vector<float> v;
+    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        glm::vec3 b = glm::cross(n, a);
+        const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+        for (const glm::vec2& c : corners) {
+            glm::vec3 p = n * 0.5f + b * (c.x - 0.5f) + a * (c.y - 0.5f);
+            v.insert(v.end(), {p.x, p.y, p.z, c.x, 1.0f - c.y, shades[face]});
+        }
+        ++face;
+    }
+    return v;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, GlyphAtlas* glyphs)
+    : resources_(resources), log_(log), glyphs_(glyphs) {
+    quadProgram_ = Program(QUAD_VS, QUAD_FS, log);
+    panoramaProgram_ = Program(PANORAMA_VS, PANORAMA_FS, log);
+    meshProgram_ = Program(MESH_VS, MESH_FS, log);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_ = Upload(1, 1, white, false);
+
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &quadEbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), (void*)offsetof(DrawVertex, position));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), (void*)offsetof(DrawVertex, uv));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), (void*)offsetof(DrawVertex, color));
+
+    glGenVertexArrays(1, &emptyVao_);
+
+    std::vector<float> cube = CubeVertices();
+    glGenVertexArrays(1, &cubeVao_);
+    glBindVertexArray(cubeVao_);
+    glGenBuffers(1, &cubeVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), (void*)(3 * sizeof(float)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 6 * sizeof(float), (void*)(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    // Trilinear everywhere; the panorama repeats around and stops at the poles.
+    glGenSamplers(1, &uiSampler_);
+    glGenSamplers(1, &panoramaSampler_);
+    for (GLuint s : {uiSampler_, panoramaSampler_}) {
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, s == panoramaSampler_ ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [path, t] : textures_)
+        if (t != placeholder_) glDeleteTextures(1, &t);
+    GLuint own[] = {white_, placeholder_};
+    glDeleteTextures(2, own);
+    glDeleteSamplers(1, &uiSampler_);
+    glDeleteSamplers(1, &panoramaSampler_);
+    GLuint buffers[] = {quadVbo_, quadEbo_, cubeVbo_};
+    glDeleteBuffers(3, buffers);
+    GLuint arrays[] = {quadVao_, emptyVao_, cubeVao_};
+    glDeleteVertexArrays(3, arrays);
+    glDeleteProgram(quadProgram_);
+    glDeleteProgram(panoramaProgram_);
+    glDeleteProgram(meshProgram_);
+}
+
+uint32_t GlRenderer::Placeholder() {
+    if (!placeholder_) {
+        // Magenta and black squares: a missing picture is plain to see.
+        uint8_t pixels[8 * 8 * 4];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool on = ((x / 4) + (y / 4)) % 2 == 0;
+                uint8_t* p = pixels + (y * 8 + x) * 4;
+                p[0] = on ? 255 : 0, p[1] = 0, p[2] = on ? 255 : 0, p[3] = 255;
+            }
+        placeholder_ = Upload(8, 8, pixels, true);
+    }
+    return placeholder_;
+}
+
+uint32_t GlRenderer::Texture(const std::string& path) {
+    if (path.empty()) return white_;
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    uint32_t t = 0;
+    const platform::Texture* texture = resources_.GetTexture(path);  // the store reports a missing one
+    if (texture && texture->hasFile) {
+        int w = 0, h = 0, n = 0;
+        stbi_uc* pixels = stbi_load(texture->file.c_str(), &w, &h, &n, 4);
+        if (!pixels) {
+            log_.Error(texture->file.string() + ": the picture cannot be decoded (" + stbi_failure_reason() +
+                       "); a placeholder is drawn");
+        } else if (w > maxTextureSize_ || h > maxTextureSize_) {
+            log_.Error(texture->file.string() + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                       ", larger than the GPU allows (" + std::to_string(maxTextureSize_) +
+                       "); a placeholder is drawn");
+        } else {
+            t = Upload(w, h, pixels, true);
+        }
+        stbi_image_free(pixels);
+    } else if (texture) {
+        log_.Error("resource not found: " + path + ".png; a placeholder is drawn");
+    }
+    if (!t) t = Placeholder();
+    textures_.emplace(path, t);
+    return t;
+}
+
+void GlRenderer::ExpandText(const DrawCommand& command, float pixelsPerPoint) {
+    int pixelSize = std::max(1, int(std::lround(command.fontSize * pixelsPerPoint)));
+    platform::FontMetrics metrics = glyphs_->Metrics(pixelSize);
+    metrics.ascent /= pixelsPerPoint;
+    metrics.lineHeight /= pixelsPerPoint;
+    auto advance = [&](char32_t c) { return glyphs_->Get(c, pixelSize).advance / pixelsPerPoint; };
+    std::u32string text = platform::DecodeUtf8(command.text);
+    auto placed = platform::LayoutText(text, command.rect, command.alignment, metrics, advance);
+    Run run{glyphs_->Texture(), command.clip, uint32_t(indices_.size()), 0};
+    for (const platform::PlacedGlyph& g : placed) {
+        const GlyphAtlas::Glyph& glyph = glyphs_->Get(g.codepoint, pixelSize);
+        if (glyph.size.x == 0) continue;
+        // Glyph pictures are one line high with the baseline at the ascent; pixel-aligned to stay crisp.
+        glm::vec2 topLeft = glm::round((g.pen + glm::vec2(0.0f, metrics.ascent)) * pixelsPerPoint) / pixelsPerPoint;
+        glm::vec2 size = glm::vec2(glyph.size) / pixelsPerPoint;
+        auto base = uint32_t(vertices_.size());
+        vertices_.push_back({topLeft, glyph.uvMin, command.color});
+        vertices_.push_back({topLeft + glm::vec2(size.x, 0), {glyph.uvMax.x, glyph.uvMin.y}, command.color});
+        vertices_.push_back({topLeft + glm::vec2(size.x, -size.y), glyph.uvMax, command.color});
+        vertices_.push_back({topLeft + glm::vec2(0, -size.y), {glyph.uvMin.x, glyph.uvMax.y}, command.color});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+        run.count += 6;
+    }
+    if (run.count) runs_.push_back(run);
+}
+
+void GlRenderer::Scissor(const UiRect& clip) {
+    glm::vec2 k = glm::vec2(framebuffer_) / screen_;
+    glm::ivec2 lo = glm::ivec2(glm::round(clip.min * k)), hi = glm::ivec2(glm::round(clip.max * k));
+    glScissor(lo.x, lo.y, std::max(0, hi.x - lo.x), std::max(0, hi.y - lo.y));
+}
+
+void GlRenderer::Viewport(const glm::vec4& v) {
+    glm::vec2 k = glm::vec2(framebuffer_) / screen_;
+    glViewport(GLint(std::lround(v.x * k.x)), GLint(std::lround(v.y * k.y)), GLsizei(std::lround(v.z * k.x)),
+               GLsizei(std::lround(v.w * k.y)));
+}
+
+void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
+    framebuffer_ = framebuffer;
+    screen_ = glm::max(list.screenSize, glm::vec2(1.0f));
+    float pixelsPerPoint = float(framebuffer.y) / screen_.y;
+    drawCalls_ = 0;
+
+    // Pass 1: the quads of the list and the glyphs of its texts, in runs of one texture and clip; a world
+    // command stands between runs as a run of no indices that names it.
+    struct Step {
+        bool world;
+        size_t index;  // into runs_ or list.commands
+    };
+    std::vector<Step> steps;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        uint32_t generation = glyphs_ ? glyphs_->Generation() : 0;
+        vertices_.assign(list.vertices.begin(), list.vertices.end());
+        indices_.assign(list.indices.begin(), list.indices.end());
+        runs_.clear();
+        steps.clear();
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            const DrawCommand& c = list.commands[i];
+            size_t before = runs_.size();
+            if (c.kind == DrawKind::Quads) {
+                runs_.push_back({Texture(c.texture), c.clip, c.firstIndex, c.indexCount});
+            } else if (c.kind == DrawKind::Text) {
+                if (glyphs_) ExpandText(c, pixelsPerPoint);
+            } else {
+                steps.push_back({true, i});
+                continue;
+            }
+            if (runs_.size() == before) continue;
+            // A run that follows one of the same texture and clip at the next index joins it.
+            Run& run = runs_.back();
+            if (!steps.empty() && !steps.back().world) {
+                Run& previous = runs_[steps.back().index];
+                if (previous.texture == run.texture && previous.clip.min == run.clip.min &&
+                    previous.clip.max == run.clip.max && previous.first + previous.count == run.first) {
+                    previous.count += run.count;
+                    runs_.pop_back();
+                    continue;
+                }
+            }
+            steps.push_back({false, runs_.size() - 1});
+        }
+        // A full glyph atlas was emptied while this frame's text was placed: place it again.
+        if (!glyphs_ || glyphs_->Generation() == generation) break;
+    }
+
+    glViewport(0, 0, framebuffer.x, framebuffer.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(DrawVertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(quadVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
+                 GL_STREAM_DRAW);
+
+    enum class State { None, Quads, Panorama, Mesh } state = State::None;
+    const glm::vec4* lastViewport = nullptr;
+    for (const Step& step : steps) {
+        if (!step.world) {
+            const Run& run = runs_[step.index];
+            if (state != State::Quads) {
+                glViewport(0, 0, framebuffer.x, framebuffer.y);
+                glDisable(GL_CULL_FACE);
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glUseProgram(quadProgram_);
+                glUniform2f(glGetUniformLocation(quadProgram_, "uScreen"), screen_.x, screen_.y);
+                glBindVertexArray(quadVao_);
+                glBindSampler(0, uiSampler_);
+                state = State::Quads;
+                lastViewport = nullptr;
+            }
+            Scissor(run.clip);
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            glDrawElements(GL_TRIANGLES, GLsizei(run.count), GL_UNSIGNED_INT, (void*)(size_t(run.first) * sizeof(uint32_t)));
+            ++drawCalls_;
+            continue;
+        }
+        const DrawCommand& c = list.commands[step.index];
+        if (!lastViewport || *lastViewport != c.viewport) {
+            Viewport(c.viewport);
+            lastViewport = &c.viewport;
+        }
+        Scissor(c.clip);
+        if (c.kind == DrawKind::Panorama) {
+            if (state != State::Panorama) {
+                glDisable(GL_BLEND);
+                glDisable(GL_CULL_FACE);
+                glUseProgram(panoramaProgram_);
+                glBindVertexArray(emptyVao_);
+                glBindSampler(0, panoramaSampler_);
+                state = State::Panorama;
+            }
+            glUniformMatrix4fv(glGetUniformLocation(panoramaProgram_, "uSphereFromClip"), 1, GL_FALSE,
+                               glm::value_ptr(c.transform));
+            glUniform1f(glGetUniformLocation(panoramaProgram_, "uRadius"), c.radius);
+            glBindTexture(GL_TEXTURE_2D, c.texture.empty() ? white_ : Texture(c.texture));
+            if (c.texture.empty()) continue;  // a bare sphere shows nothing
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            if (state != State::Mesh) {
+                glEnable(GL_BLEND);
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(GL_CCW);
+                glUseProgram(meshProgram_);
+                glBindVertexArray(cubeVao_);
+                glBindSampler(0, uiSampler_);
+                state = State::Mesh;
+            }
+            glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uTransform"), 1, GL_FALSE,
+                               glm::value_ptr(c.transform));
+            glUniform4f(glGetUniformLocation(meshProgram_, "uColor"), c.color.r, c.color.g, c.color.b, c.color.a);
+            glBindTexture(GL_TEXTURE_2D, Texture(c.texture));
+            glDrawArrays(GL_TRIANGLES, 0, 36);
+        }
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace desktop

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/TextLayout.h"
+
+namespace platform {
+class Log;
+}
+
+namespace desktop {
+
+// The glyphs of one font, rasterised on first use at each pixel size into one alpha texture.
+// The font is the first one fontconfig offers that has Japanese and Chinese characters.
+class GlyphAtlas {
+public:
+    static constexpr int SIZE = 2048;
+
+    struct Glyph {
+        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+        glm::ivec2 size{0};  // pixels of the picture; zero for an empty glyph (a space)
+        float advance = 0.0f;  // pixels
+    };
+
+    // Null (and `error` says why) when no font can be had at all. A font without Japanese or Chinese
+    // characters is used with a warning in `error`.
+    static std::unique_ptr<GlyphAtlas> Open(std::string& error);
+    ~GlyphAtlas();
+
+    const std::string& FontFile() const { return file_; }
+    // In pixels at this size: ascent and line height.
+    platform::FontMetrics Metrics(int pixelSize);
+    // Rasterises and uploads the glyph on first use. A full atlas is emptied first: glyphs taken from
+    // it earlier in a frame are then stale, so callers check Generation() and lay out again.
+    const Glyph& Get(char32_t codepoint, int pixelSize);
+    uint32_t Generation() const { return generation_; }
+    uint32_t Texture() const { return texture_; }
+
+private:
+    GlyphAtlas() = default;
+    void SetSize(int pixelSize);
+    void Reset();
+
+    std::string file_;
+    void* font_ = nullptr;  // TTF_Font
+    int currentSize_ = 0;
+    uint32_t texture_ = 0;
+    uint32_t generation_ = 0;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    glm::ivec2 pen_{1, 1};
+    int shelfHeight_ = 0;
+    std::vector<uint8_t> scratch_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,280 @@
+#include "desktop/Window.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <stb/stb_image_write.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "desktop/GlRenderer.h"
+#include "desktop/GlyphAtlas.h"
+#include "desktop/MixerAudio.h"
+#include "platform/Engine.h"
+#include "platform/input/InputModule.h"
+#include "platform/time/Clock.h"
+#include "platform/world/World.h"
+
+namespace desktop {
+namespace {
+
+// The acceleration along x, in g, while an arrow key tilts the device.
+constexpr float TILT = 0.5f;
+// Room left on the desktop for the window's title bar.
+constexpr int DECORATION = 40;
+
+SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+// SDL would fall back to a driver that shows nothing when no display is reachable, and a failed
+// connection would then look like no display at all; only the desktop's own drivers are tried,
+// unless SDL_VIDEODRIVER names one.
+void ChooseVideoDrivers() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11,wayland");
+}
+
+// The engine's key name for an SDL key, or empty for a key the engine does not know.
+std::string KeyName(SDL_Keycode key) {
+    if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) return std::string(1, char(key));
+    switch (key) {
+        case SDLK_SPACE: return "space";
+        case SDLK_RETURN: return "return";
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_BACKSPACE: return "backspace";
+        case SDLK_TAB: return "tab";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        default: return {};
+    }
+}
+
+int ButtonIndex(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+// Runs `start` with standard error silenced: the system libraries SDL tries in turn (ALSA, Wayland's
+// client) print their own lines for every driver that is not there, and the caller reports the outcome
+// in one line of its own.
+template <class F>
+auto QuietStderr(F start) {
+    std::fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    auto result = start();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return result;
+}
+
+}  // namespace
+
+Window::Window(platform::Engine& engine) : engine_(engine) {}
+
+Window::~Window() {
+    renderer_.reset();
+    glyphs_.reset();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(Sdl(window_));
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Window::OpenResult Window::Open(std::string& error, bool vsync) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // Ctrl+C closes the window like its close button
+    ChooseVideoDrivers();
+    int started = QuietStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
+    if (started != 0) {
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        error = !(x11 && *x11) && !(wayland && *wayland)
+                    ? std::string("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)")
+                    : std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return OpenResult::NoDisplay;
+    }
+    videoStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // No depth buffer: on a software renderer it costs more than the rest of a frame, and the boxes
+    // are drawn farthest first with their back faces culled instead.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    // The portrait design, as large as fits the desktop but never larger than the design.
+    SDL_Rect usable{0, 0, int(platform::DESIGN_SCREEN_WIDTH), int(platform::DESIGN_SCREEN_HEIGHT)};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    double scale = std::min({1.0, double(usable.h - DECORATION) / platform::DESIGN_SCREEN_HEIGHT,
+                             double(usable.w) / platform::DESIGN_SCREEN_WIDTH});
+    scale = std::max(scale, 0.1);
+    int w = int(std::lround(platform::DESIGN_SCREEN_WIDTH * scale));
+    int h = int(std::lround(platform::DESIGN_SCREEN_HEIGHT * scale));
+    window_ = SDL_CreateWindow("Sorelume", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("OpenGL 3.3 is not available (") + SDL_GetError() + ")";
+        return OpenResult::NoOpenGl;
+    }
+    context_ = SDL_GL_CreateContext(Sdl(window_));
+    if (!context_) {
+        error = std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + ")";
+        return OpenResult::NoOpenGl;
+    }
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+
+    std::string fontError;
+    glyphs_ = GlyphAtlas::Open(fontError);
+    if (!fontError.empty()) engine_.GetLog().Error("window: " + fontError);
+    renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get());
+    FitScreen();
+    return OpenResult::Ok;
+}
+
+std::shared_ptr<platform::AudioBackend> Window::OpenAudio(std::string& error) {
+    audio_ = QuietStderr([&] { return MixerAudioBackend::Open(engine_.GetLog(), error); });
+    return audio_;
+}
+
+void Window::FitScreen() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Sdl(window_), &w, &h);
+    if (w <= 0 || h <= 0) return;
+    float width = platform::DESIGN_SCREEN_HEIGHT * float(w) / float(h);
+    // The design's own shape, to the rounding of a window size in whole pixels.
+    if (std::abs(width - platform::DESIGN_SCREEN_WIDTH) < platform::DESIGN_SCREEN_HEIGHT / float(h))
+        width = platform::DESIGN_SCREEN_WIDTH;
+    platform::World::Of(engine_).SetScreenSize({width, platform::DESIGN_SCREEN_HEIGHT});
+}
+
+void Window::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (audio_) audio_->SetPaused(paused);
+    engine_.SetApplicationPaused(paused);
+}
+
+bool Window::PumpEvents() {
+    auto* input = engine_.GetModule<platform::InputModule>();
+    int w = 1, h = 1;
+    SDL_GetWindowSize(Sdl(window_), &w, &h);
+    glm::vec2 screen = platform::World::Of(engine_).ScreenSize();
+    auto toScreen = [&](int x, int y) {
+        return glm::vec2(float(x) / float(std::max(w, 1)) * screen.x, (1.0f - float(y) / float(std::max(h, 1))) * screen.y);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScreen();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetPaused(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int button = ButtonIndex(e.button.button);
+                if (!input || button < 0) break;
+                glm::vec2 p = toScreen(e.button.x, e.button.y);
+                if (e.type == SDL_MOUSEBUTTONDOWN) input->PointerPress(p, button);
+                else input->PointerRelease(p, button);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (input) input->PointerMove(toScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat || !input) break;
+                bool down = e.type == SDL_KEYDOWN;
+                if (e.key.keysym.sym == SDLK_LEFT) tiltLeft_ = down;
+                if (e.key.keysym.sym == SDLK_RIGHT) tiltRight_ = down;
+                input->SetAcceleration({TILT * (float(tiltRight_) - float(tiltLeft_)), 0.0f, 0.0f});
+                std::string name = KeyName(e.key.keysym.sym);
+                if (name.empty()) break;
+                if (down) input->PressKey(name);
+                else input->ReleaseKey(name);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return !closed_;
+}
+
+void Window::Draw() {
+    platform::BuildDrawList(engine_, list_);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+    renderer_->Draw(list_, {w, h});
+}
+
+void Window::Show() { SDL_GL_SwapWindow(Sdl(window_)); }
+
+int Window::DrawCalls() const { return renderer_ ? renderer_->DrawCalls() : 0; }
+
+Window::Pixels Window::ReadPixels() const {
+    Pixels p;
+    SDL_GL_GetDrawableSize(Sdl(window_), &p.width, &p.height);
+    p.rgba.resize(size_t(p.width) * p.height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    // OpenGL's rows run bottom up.
+    size_t row = size_t(p.width) * 4;
+    for (int y = 0; y < p.height / 2; ++y)
+        std::swap_ranges(p.rgba.begin() + y * row, p.rgba.begin() + (y + 1) * row, p.rgba.end() - (y + 1) * row);
+    return p;
+}
+
+bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    Pixels p = ReadPixels();
+    if (!stbi_write_png(file.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
+        error = "cannot write the screenshot " + file.string();
+        return false;
+    }
+    return true;
+}
+
+void Window::Run() {
+    platform::RealFrameTimer timer;
+    while (PumpEvents()) {
+        if (paused_) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            timer.Tick();
+            continue;
+        }
+        engine_.Step(timer.Tick());
+        Draw();
+        Show();
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+
+namespace platform {
+class AudioBackend;
+class Engine;
+}  // namespace platform
+
+namespace desktop {
+
+class GlRenderer;
+class GlyphAtlas;
+class MixerAudioBackend;
+
+// The SDL2 host: a portrait window that draws the engine's draw list with OpenGL 3.3, plays its sounds
+// and feeds it mouse, keys and tilt. The engine's screen takes the window's shape at the design's
+// height, so the cameras' screen fit decides the bars on a window of another shape.
+class Window {
+public:
+    explicit Window(platform::Engine& engine);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    enum class OpenResult { Ok, NoDisplay, NoOpenGl };
+    // The window and its OpenGL 3.3 core context; `error` says what is missing. A missing font is
+    // logged (texts then show as boxes or not at all) and does not stop the window.
+    OpenResult Open(std::string& error, bool vsync = true);
+    // SDL_mixer's backend, or null with the reason when there is no audio device.
+    std::shared_ptr<platform::AudioBackend> OpenAudio(std::string& error);
+
+    // Feeds pending mouse, key and window events to the engine; false once the window is closed.
+    bool PumpEvents();
+    // Draws what the engine holds now into the back buffer; Show() puts it on the screen.
+    void Draw();
+    void Show();
+    // The pixels Draw() left in the back buffer (call before Show()): RGBA, rows from the top.
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    Pixels ReadPixels() const;
+    // A PNG of ReadPixels().
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    // Steps the engine on the real frame timer, drawing each frame, until the window is closed. While
+    // the window is minimised the application is in the background and nothing is stepped.
+    void Run();
+
+    bool Paused() const { return paused_; }
+    const platform::DrawList& LastDrawList() const { return list_; }
+    int DrawCalls() const;
+
+private:
+    void SetPaused(bool paused);
+    void FitScreen();
+
+    platform::Engine& engine_;
+    void* window_ = nullptr;   // SDL_Window
+    void* context_ = nullptr;  // SDL_GLContext
+    std::unique_ptr<GlyphAtlas> glyphs_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::shared_ptr<MixerAudioBackend> audio_;
+    platform::DrawList list_;
+    bool paused_ = false;
+    bool closed_ = false;
+    bool videoStarted_ = false;
+    bool tiltLeft_ = false, tiltRight_ = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,116 @@
+#include "platform/render/TextLayout.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(s[i + k]);
+            ok = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+        static constexpr char32_t MIN_FOR_LENGTH[4] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < MIN_FOR_LENGTH[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
+        if (!ok) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+namespace {
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Marks that must not begin a line.
+bool IsClosing(char32_t c) {
+    static constexpr std::u32string_view CLOSING = U"、。，．！？）」』】〉》・ー…ぁぃぅぇぉっゃゅょァィゥェォッャュョ,.!?)]}:;";
+    return CLOSING.find(c) != std::u32string_view::npos;
+}
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+struct Line {
+    size_t begin, end;  // [begin, end) of the text, trailing spaces excluded
+    float width;
+};
+
+std::vector<Line> BreakLines(std::u32string_view text, float maxWidth, const std::function<float(char32_t)>& advance) {
+    std::vector<Line> lines;
+    size_t begin = 0;
+    while (true) {
+        size_t end = begin;
+        float width = 0.0f;
+        size_t lastBreak = std::u32string_view::npos;  // a break may go before this index
+        float widthAtBreak = 0.0f;
+        bool wrapped = false;
+        while (end < text.size() && text[end] != U'\n') {
+            char32_t c = text[end];
+            bool breakBefore = end > begin && !IsClosing(c) &&
+                               (IsSpace(text[end - 1]) != IsSpace(c) ? !IsSpace(c) : IsCjk(c) || IsCjk(text[end - 1]));
+            if (breakBefore) {
+                lastBreak = end;
+                widthAtBreak = width;
+            }
+            float w = advance(c);
+            if (width + w > maxWidth && end > begin && !IsSpace(c)) {
+                if (lastBreak != std::u32string_view::npos) {
+                    end = lastBreak;
+                    width = widthAtBreak;
+                }
+                wrapped = true;
+                break;
+            }
+            width += w;
+            ++end;
+        }
+        size_t contentEnd = end;
+        while (contentEnd > begin && IsSpace(text[contentEnd - 1])) width -= advance(text[--contentEnd]);
+        lines.push_back({begin, contentEnd, std::max(width, 0.0f)});
+        if (end >= text.size()) break;
+        begin = wrapped ? end : end + 1;
+        if (wrapped)
+            while (begin < text.size() && IsSpace(text[begin])) ++begin;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<PlacedGlyph> LayoutText(std::u32string_view text, const UiRect& rect, TextAlignment alignment,
+                                    const FontMetrics& font, const std::function<float(char32_t)>& advance) {
+    std::vector<Line> lines = BreakLines(text, rect.Size().x, advance);
+    int a = static_cast<int>(alignment);
+    int column = a % 3, row = a / 3;  // left/centre/right, upper/middle/lower
+    float block = font.lineHeight * static_cast<float>(lines.size());
+    float top = row == 0 ? rect.max.y : row == 1 ? rect.Center().y + block * 0.5f : rect.min.y + block;
+    std::vector<PlacedGlyph> out;
+    float baseline = top - font.ascent;
+    for (const Line& line : lines) {
+        float x = column == 0 ? rect.min.x : column == 1 ? rect.Center().x - line.width * 0.5f : rect.max.x - line.width;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            out.push_back({text[i], {x, baseline}});
+            x += advance(text[i]);
+        }
+        baseline -= font.lineHeight;
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,254 @@
+// Tests of the real window; they need a display, so tests/desktop/run-under-xvfb runs them under a
+// virtual X server with Mesa's software OpenGL.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <glm/gtc/constants.hpp>
+#include <set>
+#include <sstream>
+
+#include "app/GameSetup.h"
+#include "app/Runner.h"
+#include "desktop/Window.h"
+#include "platform/Engine.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "platform/world/Camera.h"
+#include "platform/world/World.h"
+#include "support/TempContent.h"
+
+using namespace platform;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows from the top
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+int Difference(const uint8_t* a, const uint8_t* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// ---- the panorama look-up, pixel by pixel ----
+
+// A smooth picture that wraps around: what the GPU filters, the reference can take as exact.
+glm::vec3 Gradient(glm::vec2 uv) {
+    float a = 2.0f * glm::pi<float>() * uv.x;
+    return {128.0f + 100.0f * std::sin(a), 128.0f + 100.0f * std::cos(a), 40.0f + 180.0f * uv.y};
+}
+
+std::string PngOf(int w, int h, const std::function<glm::vec3(glm::vec2)>& colour) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            glm::vec3 c = colour({(x + 0.5f) / w, (y + 0.5f) / h});
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(std::lround(c.x)), p[1] = uint8_t(std::lround(c.y)), p[2] = uint8_t(std::lround(c.z)), p[3] = 255;
+        }
+    std::string out;
+    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append((char*)data, size); },
+                           &out, w, h, 4, px.data(), w * 4);
+    return out;
+}
+
+const char* SPHERE_SCENE = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "transform": {"rotation": [-12, 35, 0]},
+   "components": [{"type": "Camera", "fieldOfView": 65}]},
+  {"name": "Sphere", "transform": {"scale": [5, 5, 5]}, "components": [{"type": "PanoramaSphere", "texture": "Background/pano"}]}]})";
+
+class WindowTest : public ::testing::Test {
+protected:
+    void Open(const std::string& picture) {
+        content.Write("Scenes/main.json", SPHERE_SCENE);
+        content.Write("Background/pano.png", picture);
+        engine = std::make_unique<Engine>(EngineOptions{.contentRoot = content.Path(), .headless = false});
+        app::RegisterAllTypes(*engine);
+        engine->GetLog().AddSink([this](const LogLine& l) { log.push_back(l.text); });
+        window = std::make_unique<desktop::Window>(*engine);
+        std::string error;
+        ASSERT_EQ(window->Open(error, false), desktop::Window::OpenResult::Ok) << error;
+        ASSERT_TRUE(engine->LoadSceneNow("main"));
+        engine->Step(1.0 / 60);
+    }
+    Picture Frame() {
+        window->Draw();
+        auto p = window->ReadPixels();
+        window->Show();
+        return {p.width, p.height, std::move(p.rgba)};
+    }
+    testing_support::TempDir content;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<desktop::Window> window;
+    std::vector<std::string> log;
+};
+
+TEST_F(WindowTest, ThePanoramaIsLookedUpPerPixelAsTheCpuReferenceSays) {
+    Open(PngOf(512, 256, Gradient));
+    Picture shot = Frame();
+    ASSERT_GT(shot.width, 0);
+    const Camera* camera = Camera::Main(*engine);
+    glm::vec2 screen = World::Of(*engine).ScreenSize();
+    int worst = 0, samples = 0;
+    for (int y = 4; y < shot.height; y += 23)
+        for (int x = 4; x < shot.width; x += 23) {
+            glm::vec2 point((x + 0.5f) / shot.width * screen.x, (1.0f - (y + 0.5f) / shot.height) * screen.y);
+            glm::vec3 want = Gradient(PanoramaUv(camera->ScreenPointToRay(point).direction));
+            const uint8_t* got = shot.At(x, y);
+            int d = int(std::ceil(std::max({std::abs(got[0] - want.x), std::abs(got[1] - want.y), std::abs(got[2] - want.z)})));
+            worst = std::max(worst, d);
+            ++samples;
+        }
+    EXPECT_GT(samples, 1000);
+    EXPECT_LE(worst, 6) << "largest difference from the reference over " << samples << " pixels";
+}
+
+TEST_F(WindowTest, APictureThatDoesNotDecodeIsLoggedOnceAndDrawnAsAPlaceholder) {
+    std::string png = PngOf(64, 32, Gradient);
+    Open(png.substr(0, png.size() / 2));  // the header reads, the pixels do not
+    Frame();
+    Picture shot = Frame();
+    int reports = 0;
+    for (auto& line : log) reports += line.find("pano.png") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    // Magenta and black squares.
+    const uint8_t* p = shot.At(shot.width / 2, shot.height / 2);
+    EXPECT_TRUE((p[0] > 200 && p[1] < 50 && p[2] > 200) || (p[0] < 50 && p[1] < 50 && p[2] < 50))
+        << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+}
+
+// ---- the whole program, driven by a script into a room ----
+
+std::string Setting(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+// What the test plays: the window's fixture unless SORELUME_WINDOW_* say otherwise (the sample game:
+// its content, a script through the title into a panorama room, a label and the bar there).
+struct Plan {
+    std::string content = Setting("SORELUME_WINDOW_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop");
+    std::string script = Setting("SORELUME_WINDOW_SCRIPT", SORELUME_SOURCE_DIR "/tests/desktop/fixture-room.play");
+    std::string label = Setting("SORELUME_WINDOW_LABEL", "Canvas/Bar/Button/Label");
+    std::string hideLabel = Setting("SORELUME_WINDOW_HIDE_LABEL", "call Canvas/Bar/Button/Label Text.SetText \" \"");
+    std::string bar = Setting("SORELUME_WINDOW_BAR", "Canvas/Bar");
+    std::string drag = Setting("SORELUME_WINDOW_DRAG", "drag 600 700 150 700 0.3");
+};
+
+std::string ReadText(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class WindowShotTest : public ::testing::Test {
+protected:
+    // Runs the program with the plan's script plus `more`, and the picture after two more frames.
+    Picture Shot(const std::string& name, const std::string& more) {
+        testing_support::TempDir data;
+        std::string script = (work.Path() / (name + ".play")).string();
+        std::ofstream(script) << ReadText(plan.script) << "\n" << more << "\n";
+        std::string png = (work.Path() / (name + ".png")).string();
+        std::vector<std::string> args = {"sorelume", "--content", plan.content, "--data", data.Path().string(),
+                                         "--script", script, "--screenshot", png, "--frames", "2"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::ostringstream out, err;
+        int code = app::RunProgram(int(argv.size()), argv.data(), out, err);
+        EXPECT_EQ(code, 0) << out.str() << err.str();
+        Picture p;
+        int n = 0;
+        stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
+        EXPECT_NE(px, nullptr) << png;
+        if (px) p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
+        stbi_image_free(px);
+        return p;
+    }
+
+    // Where objects are once the script has run, from a headless run of the same script.
+    std::vector<UiRect> RectsAfterScript(const std::vector<std::string>& paths) {
+        testing_support::TempDir data;
+        Engine engine(EngineOptions{.contentRoot = plan.content});
+        engine.SetService<PreferencesStore>(OpenSqlitePreferences(data.Path()));
+        app::RegisterAllTypes(engine);
+        std::ostringstream out;
+        app::ScriptRunner runner(engine, out, 60);
+        app::InstallRunnerCommands(engine, runner);
+        std::string error;
+        auto lines = app::ParseScript(ReadText(plan.script), error);
+        EXPECT_TRUE(lines) << error;
+        EXPECT_TRUE(engine.LoadSceneNow(engine.BuildScenes().front()));
+        EXPECT_EQ(runner.Run(*lines, plan.script), 0) << out.str();
+        std::vector<UiRect> rects;
+        for (auto& path : paths) {
+            SceneObject* o = runner.Lookup(path);
+            EXPECT_NE(o, nullptr) << path;
+            rects.push_back(o ? ScreenRectOf(*o) : UiRect{});
+        }
+        return rects;
+    }
+
+    // The picture's pixels of a rectangle in screen points.
+    struct Box {
+        int x0, y0, x1, y1;
+        bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+    static Box PixelsOf(const UiRect& r, const Picture& p) {
+        float k = float(p.height) / DESIGN_SCREEN_HEIGHT;
+        return {int(r.min.x * k), int(p.height - r.max.y * k), int(std::ceil(r.max.x * k)),
+                int(std::ceil(p.height - r.min.y * k))};
+    }
+
+    Plan plan;
+    testing_support::TempDir work;
+};
+
+TEST_F(WindowShotTest, ScriptedIntoARoomTheLabelShowsAndADragTurnsTheViewNotTheBar) {
+    Picture room = Shot("room", "");
+    ASSERT_FALSE(room.rgba.empty());
+    Picture unlabelled = Shot("unlabelled", plan.hideLabel);
+    Picture turned = Shot("turned", plan.drag + "\nframes 30");
+    ASSERT_EQ(unlabelled.rgba.size(), room.rgba.size());
+    ASSERT_EQ(turned.rgba.size(), room.rgba.size());
+    auto rects = RectsAfterScript({plan.label, plan.bar});
+    Box label = PixelsOf(rects[0], room), bar = PixelsOf(rects[1], room);
+
+    // Not blank: many colours.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < room.rgba.size(); i += 4 * 7)
+        colours.insert(room.rgba[i] | room.rgba[i + 1] << 8 | room.rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 100u);
+
+    // The label's text: its strokes where the label is, and nothing else changes with it.
+    int strokes = 0, elsewhere = 0;
+    for (int y = 0; y < room.height; ++y)
+        for (int x = 0; x < room.width; ++x) {
+            int d = Difference(room.At(x, y), unlabelled.At(x, y));
+            if (label.Contains(x, y)) strokes += d > 64;
+            else elsewhere += d > 8;
+        }
+    int area = (label.x1 - label.x0) * (label.y1 - label.y0);
+    EXPECT_GT(strokes, area / 50) << "pixels of the label's text among " << area;
+    EXPECT_EQ(elsewhere, 0);
+
+    // The drag turns the view: much changes above the bar, next to nothing in it.
+    double view = 0, inBar = 0;
+    int viewPixels = 0, barPixels = 0;
+    for (int y = 0; y < room.height; ++y)
+        for (int x = 0; x < room.width; ++x) {
+            int d = Difference(room.At(x, y), turned.At(x, y));
+            if (bar.Contains(x, y)) inBar += d, ++barPixels;
+            else if (y < bar.y0) view += d, ++viewPixels;
+        }
+    view /= std::max(viewPixels, 1);
+    inBar /= std::max(barPixels, 1);
+    EXPECT_GT(view, 10.0) << "mean change in the view";
+    EXPECT_LT(inBar, view / 4) << "mean change in the bar";
+}
+
+}  // namespace
