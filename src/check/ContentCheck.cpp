@@ -653,7 +653,7 @@ private:
                 const std::string type = c.value("type", std::string());
                 const std::string at = place + "/components/" + std::to_string(i);
                 if (std::find(TOUCH_TYPES.begin(), TOUCH_TYPES.end(), type) != TOUCH_TYPES.end())
-                    TouchTarget({file, place + "/name"}, name);
+                    TouchTarget({file, place + "/name"}, name, type == "EventView");
                 const platform::ComponentType* ct = engine_.Types().Find(type);
                 for (auto it = c.begin(); it != c.end(); ++it) {
                     const Where fieldAt{file, at + "/" + it.key()};
@@ -700,11 +700,11 @@ private:
         }
     }
 
-    // A touch target's name is its touch definition and its event.
-    void TouchTarget(const Where& at, const std::string& name) {
-        targets_.insert(name);
+    // A touch target's name is its event and, for an EventView (which reads its conditions there), its
+    // touch definition.
+    void TouchTarget(const Where& at, const std::string& name, bool readsDefinition) {
         started_.insert(name);
-        if (nameTable_ && !names_.Has(name))
+        if (readsDefinition && nameTable_ && !names_.Has(name))
             Add(Level::Error, at, "touch target " + Quote(name) + " has no EventNameData row");
         if (name.starts_with(EventView::MAGATAMA_PREFIX)) {
             // The pickup sets the flag named like the target.
@@ -826,7 +826,6 @@ private:
 
     KeySet scenes_, miniScenes_, flags_, names_, items_, archives_, places_, hints_, achievements_, events_, sounds_;
     std::set<std::string> placeKeysSeen_;
-    std::unordered_set<std::string> targets_;
     std::unordered_set<std::string> started_;
     std::unordered_set<std::string> setFlags_;
     std::map<std::string, Where> readFlags_;  // flag → where it is first read
