@@ -138,9 +138,9 @@ public:
     void Needs(std::string_view column, Names kind, const std::string& key) override {
         Resolve(RowWhere(column), kind, key, row_->event_content + ": ");
     }
-    void NeedsSprite(std::string_view spriteColumn, std::string_view sheetColumn, const std::string& sheet,
-                     const std::string& sprite) override {
-        Sprite(RowWhere(spriteColumn), {sheet}, sprite, row_->event_content + ": ", RowWhere(sheetColumn));
+    void NeedsSprite(std::string_view spriteColumn, std::string_view sheetColumn,
+                     std::initializer_list<std::string> sheets, const std::string& sprite) override {
+        Sprite(RowWhere(spriteColumn), sheets, sprite, row_->event_content + ": ", RowWhere(sheetColumn));
     }
     void NeedsEventTemplate(std::string_view column, const std::string& name) override {
         if (!HasFolder("Prefab")) return;
