@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -157,6 +158,7 @@ public:
     }
     void Sets(const std::string& flag) override { setFlags_.insert(flag); }
     void Next(bool mustExist) override {
+        if (row_->no == INT32_MAX) return;  // no step can follow
         const int32_t next = row_->no + 1;
         if (steps_->count(next)) {
             edges_.push_back(next);
@@ -638,8 +640,10 @@ private:
             if (!scene) continue;
             const nlohmann::json* doc = store_.GetJson("Scenes/" + f.name);
             if (!doc) continue;
-            const auto& objects = (*doc)["objects"];
-            for (std::size_t i = 0; i < objects.size(); ++i) Node(objects[i], file.file, "/objects/" + std::to_string(i));
+            auto objects = doc->find("objects");  // a scene without it is an empty scene
+            if (objects == doc->end()) continue;
+            for (std::size_t i = 0; i < objects->size(); ++i)
+                Node((*objects)[i], file.file, "/objects/" + std::to_string(i));
         }
     }
 

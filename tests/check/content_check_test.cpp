@@ -144,6 +144,25 @@ TEST(ContentCheck, CommandArgumentsAreReadAsTheirCommandsReadThem) {
     for (const Case& c : cases) EXPECT_EQ(CheckRows(c.rows), c.findings) << c.rows;
 }
 
+// Content that is broken in its shape is reported where it breaks, and the rest is still checked.
+TEST(ContentCheck, BrokenFilesAreFindingsNotCrashes) {
+    testing_support::TempDir dir;
+    dir.Write("Scenes/empty.json", "{}");
+    dir.Write("Prefab/List.json", "[1, 2]");
+    dir.Write("Prefab/Half.json", R"({"name": "Half", "children": [)");
+    dir.Write("Xml/Data/FlgData.json", R"({"rows": []})");
+    dir.Write("Xml/Data/EventData.json",
+              "{\"list\": [" + Row("E", 2147483647, "MESSAGE", "last") + "," + Row("E", 1, "JUMP_EVENT", "E", "2147483647") +
+                  "]}");
+    const std::string lines = Lines(CheckFolder(dir.Path()));
+    // The parser's own words follow "does not parse: ".
+    EXPECT_EQ(lines.rfind("Prefab/Half.json:/: error: does not parse: ", 0), 0u) << lines;
+    EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+              "Prefab/List.json:/: error: an object node must be a JSON object\n"
+              "Xml/Data/FlgData.json:/: error: expected {\"list\": [rows]}\n"
+              "check: 3 errors, 0 warnings in 5 files\n");
+}
+
 TEST(ContentCheck, CommandLineReportsAndExits) {
     auto run = [](std::vector<std::string> args, std::string* out = nullptr) {
         args.insert(args.begin(), "sorelume");
