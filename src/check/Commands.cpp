@@ -75,7 +75,7 @@ void Sprite(R& r) {
         r.Warning("other", "\"" + O(r) + "\" has no comma: SET_SPRITE takes \"atlas,sprite\" (the image is emptied)");
         return;
     }
-    r.NeedsSprite("other", "other", "Event/" + pieces[0], pieces[1]);
+    r.NeedsSprite("other", "other", {"Event/" + pieces[0]}, pieces[1]);
 }
 
 constexpr auto RULES = std::to_array<CommandRule>({
@@ -86,7 +86,7 @@ constexpr auto RULES = std::to_array<CommandRule>({
      }},
     {define::EVE_CONTENT_FULL_IMAGE, true,
      [](R& r) {
-         r.NeedsSprite("content", "other", "Event/" + O(r), C(r));
+         r.NeedsSprite("content", "other", {"Event/" + O(r)}, C(r));
          r.Next(true);
      }},
     {define::EVE_GET_ITEM, true,
@@ -96,7 +96,14 @@ constexpr auto RULES = std::to_array<CommandRule>({
      }},
     {define::EVE_DISPLAY_ITEM, true,
      [](R& r) {
-         r.Needs("content", C(r).starts_with("archive") ? Names::Archive : Names::Item, C(r));
+         // The panel's picture is named by the key itself.
+         if (C(r).starts_with("archive")) {
+             r.Needs("content", Names::Archive, C(r));
+             r.NeedsSprite("content", "content", {"img/item/Archive", "img/item/Archive2"}, C(r));
+         } else {
+             r.Needs("content", Names::Item, C(r));
+             r.NeedsSprite("content", "content", {"img/item/item", "img/item/item2"}, C(r));
+         }
          r.Next(true);
      }},
     {define::EVE_DELAY, true,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ public:
     // The argument's text names a thing of this kind, which must exist.
     virtual void Needs(std::string_view column, Names kind, const std::string& key) = 0;
     // The sprite (named by one argument) must be in the sheet ("Event/…", named by the other).
-    virtual void NeedsSprite(std::string_view spriteColumn, std::string_view sheetColumn, const std::string& sheet,
-                             const std::string& sprite) = 0;
+    // Of several sheets, the first that holds it.
+    virtual void NeedsSprite(std::string_view spriteColumn, std::string_view sheetColumn,
+                             std::initializer_list<std::string> sheets, const std::string& sprite) = 0;
     // The template "Prefab/" + place + "/" + name for some place, or "Prefab/" + name.
     virtual void NeedsEventTemplate(std::string_view column, const std::string& name) = 0;
     // The flag or item a condition reads ("item_" keys are items, "FLG_" keys flags).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -138,9 +139,9 @@ public:
     void Needs(std::string_view column, Names kind, const std::string& key) override {
         Resolve(RowWhere(column), kind, key, row_->event_content + ": ");
     }
-    void NeedsSprite(std::string_view spriteColumn, std::string_view sheetColumn, const std::string& sheet,
-                     const std::string& sprite) override {
-        Sprite(RowWhere(spriteColumn), {sheet}, sprite, row_->event_content + ": ", RowWhere(sheetColumn));
+    void NeedsSprite(std::string_view spriteColumn, std::string_view sheetColumn,
+                     std::initializer_list<std::string> sheets, const std::string& sprite) override {
+        Sprite(RowWhere(spriteColumn), sheets, sprite, row_->event_content + ": ", RowWhere(sheetColumn));
     }
     void NeedsEventTemplate(std::string_view column, const std::string& name) override {
         if (!HasFolder("Prefab")) return;
@@ -157,6 +158,7 @@ public:
     }
     void Sets(const std::string& flag) override { setFlags_.insert(flag); }
     void Next(bool mustExist) override {
+        if (row_->no == INT32_MAX) return;  // no step can follow
         const int32_t next = row_->no + 1;
         if (steps_->count(next)) {
             edges_.push_back(next);
@@ -638,8 +640,10 @@ private:
             if (!scene) continue;
             const nlohmann::json* doc = store_.GetJson("Scenes/" + f.name);
             if (!doc) continue;
-            const auto& objects = (*doc)["objects"];
-            for (std::size_t i = 0; i < objects.size(); ++i) Node(objects[i], file.file, "/objects/" + std::to_string(i));
+            auto objects = doc->find("objects");  // a scene without it is an empty scene
+            if (objects == doc->end()) continue;
+            for (std::size_t i = 0; i < objects->size(); ++i)
+                Node((*objects)[i], file.file, "/objects/" + std::to_string(i));
         }
     }
 
@@ -653,7 +657,7 @@ private:
                 const std::string type = c.value("type", std::string());
                 const std::string at = place + "/components/" + std::to_string(i);
                 if (std::find(TOUCH_TYPES.begin(), TOUCH_TYPES.end(), type) != TOUCH_TYPES.end())
-                    TouchTarget({file, place + "/name"}, name);
+                    TouchTarget({file, place + "/name"}, name, type == "EventView");
                 const platform::ComponentType* ct = engine_.Types().Find(type);
                 for (auto it = c.begin(); it != c.end(); ++it) {
                     const Where fieldAt{file, at + "/" + it.key()};
@@ -700,11 +704,11 @@ private:
         }
     }
 
-    // A touch target's name is its touch definition and its event.
-    void TouchTarget(const Where& at, const std::string& name) {
-        targets_.insert(name);
+    // A touch target's name is its event and, for an EventView (which reads its conditions there), its
+    // touch definition.
+    void TouchTarget(const Where& at, const std::string& name, bool readsDefinition) {
         started_.insert(name);
-        if (nameTable_ && !names_.Has(name))
+        if (readsDefinition && nameTable_ && !names_.Has(name))
             Add(Level::Error, at, "touch target " + Quote(name) + " has no EventNameData row");
         if (name.starts_with(EventView::MAGATAMA_PREFIX)) {
             // The pickup sets the flag named like the target.
@@ -826,7 +830,6 @@ private:
 
     KeySet scenes_, miniScenes_, flags_, names_, items_, archives_, places_, hints_, achievements_, events_, sounds_;
     std::set<std::string> placeKeysSeen_;
-    std::unordered_set<std::string> targets_;
     std::unordered_set<std::string> started_;
     std::unordered_set<std::string> setFlags_;
     std::map<std::string, Where> readFlags_;  // flag → where it is first read

@@ -104,6 +104,10 @@ void ViewSetup::SetBackground(platform::Engine& engine) {
         return;
     }
     const std::string& key = gameData->SceneString();
+    if (key.empty()) {
+        engine.GetLog().Error("view set-up: the scene key is empty; nothing is drawn");
+        return;
+    }
     const SceneData::Param* row = gameData->scene_dic.Find(key);
     if (!row) {
         engine.GetLog().Info("そんなシーンない：" + key);

@@ -67,9 +67,6 @@ void NewGameScript::PushBtn(int flg) {
     Invoke([this] { StartGame(); }, START_DELAY);
 }
 
-void NewGameScript::StartGame() {
-    GetEngine().Destroy(Object());
-    TitleController::StartGame(GetEngine());
-}
+void NewGameScript::StartGame() { TitleController::StartGame(GetEngine(), &Object()); }
 
 void NewGameScript::PlaySE(const std::string& se_name) { title_support::PlayButtonSE(GetEngine(), se_name); }

@@ -68,10 +68,11 @@ void TitleController::ActiveGameManager() {
         GetLog().Error("TitleManager: TitleController.GameManager is not set: the game does not start");
 }
 
-void TitleController::StartGame(platform::Engine& engine) {
+void TitleController::StartGame(platform::Engine& engine, platform::SceneObject* popup) {
     StopTitleSound(engine, false);
     if (platform::SceneObject* menu = engine.Find("TitleMain")) engine.Destroy(*menu);
     if (TitleController* title = FindIn(engine)) title->ActiveGameManager();
+    if (popup) engine.Destroy(*popup);
     title_support::OpenPlayScene(engine);
 }
 

@@ -31,8 +31,9 @@ public:
     void ActiveGameManager();
 
     // The hand-over from the title to the story, shared by continue and new game: the title's loop
-    // stops, "TitleMain" goes, the game root wakes at the saved view and the host hears "OpenPlayScene".
-    static void StartGame(platform::Engine& engine);
+    // stops, "TitleMain" goes, the game root wakes at the saved view, the popup that asked for it (if
+    // any) goes, and the host hears "OpenPlayScene".
+    static void StartGame(platform::Engine& engine, platform::SceneObject* popup = nullptr);
     // The controller on "TitleManager", or null after an error saying so.
     static TitleController* FindIn(platform::Engine& engine);
 

@@ -140,14 +140,6 @@ void UIController::PushHint() { OpenHeaderPopup(BTN_HINT, HINT_POP_PATH); }
 void UIController::PushConfig() { OpenHeaderPopup(BTN_CONFIG, CONFIG_POP_PATH); }
 void UIController::DisplayStore() { PushHint(); }
 
-void UIController::PushAds() {
-    if (UiAdverts* adverts = GetEngine().GetService<UiAdverts>()) adverts->PushAds(*this);
-}
-
-void UIController::CheckAdsPop() {
-    if (UiAdverts* adverts = GetEngine().GetService<UiAdverts>()) adverts->CheckAdsPop(*this);
-}
-
 void UIController::ClosePopup(bool flg) {
     isTouchFlg = flg;
     ClosePopupAfterAds();

@@ -12,17 +12,6 @@ class Engine;
 class SceneObject;
 }  // namespace platform
 
-class UIController;
-
-// What the bar's advert button and the advert pop-up check reach. The advert layer installs its own as
-// an engine service; without one both do nothing, which is all the bar itself asks of them.
-class UiAdverts {
-public:
-    virtual ~UiAdverts() = default;
-    virtual void PushAds(UIController& bar) = 0;
-    virtual void CheckAdsPop(UIController& bar) = 0;
-};
-
 // The story scene's UI root ("Canvas"): the header bar, the one popup open at a time, the held-item
 // icon and the touch gates of the room around every popup.
 class UIController : public platform::Component {
@@ -69,8 +58,9 @@ public:
     void PushMap();
     void PushHint();
     void PushConfig();
-    void PushAds();
-    void CheckAdsPop();
+    // The advert button and the advert pop-up check: bound in content, they do nothing.
+    void PushAds() {}
+    void CheckAdsPop() {}
     // Opens the hint popup as PushHint does (the store buttons of puzzle popups).
     void DisplayStore();
 

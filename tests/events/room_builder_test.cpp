@@ -151,6 +151,13 @@ TEST(RoomBuilderTest, BadContentIsNamedAndTheRoomStaysUsable) {
         EXPECT_TRUE(w.Data().canPushUI) << c.scene;
         EXPECT_NE(w.Find("Canvas/Header"), nullptr) << c.scene;
     }
+    // An empty key is not a key the table lacks: the view set-up says so in its own words.
+    {
+        RoomWorld empty("");
+        EXPECT_TRUE(empty.Logged("view set-up: the scene key is empty"));
+        EXPECT_FALSE(empty.Logged("そんなシーンない"));
+        EXPECT_TRUE(empty.Data().canTouch && empty.Data().canPushUI);
+    }
     RoomWorld missing("SCENE_NOWHERE");
     EXPECT_TRUE(missing.Logged("room set-up: scene key not in table: SCENE_NOWHERE"));
     // The bar still opens its popups and the view can be left.

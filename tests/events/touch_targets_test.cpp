@@ -229,6 +229,32 @@ TEST(TouchTargetsTest, TemplateHooksResumeJumpOrJustGo) {
     }
 }
 
+TEST(TouchTargetsTest, ChengeImageTakesTheSheetAndTheSpriteFromTheFirstTwoPieces) {
+    struct Case {
+        const char* text;
+        bool shows;
+        const char* log;
+    };
+    for (const Case& c : {Case{"Door,door_open", true, nullptr}, Case{"Door,door_open,extra", true, nullptr},
+                          Case{"Door,nothing", false, "ChengeImage: no sprite \"nothing\" in Event/Door"},
+                          Case{"Door", true, "ChengeImage: \"Door\" is not atlas,sprite"}}) {
+        RoomWorld w("SCENE_LOBBY");
+        platform::SceneObject& root = w.engine.CreateObject("Template", &w.Get("Canvas"));
+        auto& script = root.AddComponent<EventPrefabScript>();
+        auto& image = w.engine.CreateObject("Picture", &root).AddComponent<platform::Image>();
+        // A missing comma leaves what was there.
+        if (std::string(c.text) == "Door") image.SetSprite("Event/Door", "door_open");
+        script.ChengeImage(c.text);
+        EXPECT_EQ(image.Sprite() != nullptr, c.shows) << c.text;
+        if (c.shows) {
+            EXPECT_EQ(image.Sheet()->path, "Event/Door") << c.text;
+        }
+        if (c.log) {
+            EXPECT_TRUE(w.Logged(c.log)) << c.text;
+        }
+    }
+}
+
 TEST(TouchTargetsTest, SetAtlasSpriteNeedsTheSheetAndEmptiesTheImageForAMissingSprite) {
     RoomWorld w("SCENE_LOBBY");
     platform::SceneObject& o = w.engine.CreateObject("Icon", &w.Get("Canvas"));

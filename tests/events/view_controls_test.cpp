@@ -101,6 +101,14 @@ TEST(ViewControlsTest, TapSparkleAppearsWhereTappedAndGoesAfterFourTenths) {
                 1e-3);
     w.Seconds(0.45);
     EXPECT_EQ(w.Count("FlashLight"), 0);
+
+    // Without a camera or a sparkle every tap would pass unseen: the start says what is missing.
+    platform::SceneObject& bare = w.engine.CreateObject("Bare");
+    bare.AddComponent<platform::TapGesture>();
+    bare.AddComponent<TouchEffect>();
+    w.Frames(1);
+    EXPECT_TRUE(w.Logged("Bare: TouchEffect: no Camera on the object"));
+    EXPECT_TRUE(w.Logged("Bare: TouchEffect: Effect01 is not set"));
 }
 
 TEST(ViewControlsTest, ArrowBobsSidewaysAndCanvasCameraBindsToTheUiCamera) {

@@ -160,21 +160,20 @@ TEST(BarPopups, PopupTemplateThatCannotLoadLeavesRoomTapsOpen) {
     EXPECT_TRUE(w.Data().canTouch);
 }
 
-TEST(BarPopups, AdvertHooksReachTheInstalledLayerAndDoNothingWithoutOne) {
-    struct Recording : UiAdverts {
-        std::vector<std::string> calls;
-        void PushAds(UIController&) override { calls.push_back("PushAds"); }
-        void CheckAdsPop(UIController&) override { calls.push_back("CheckAdsPop"); }
-    };
-    BarWorld w;
-    w.Bar().PushAds();
-    w.Bar().CheckAdsPop();
-    EXPECT_TRUE(w.capture->Lines().empty());
-    auto adverts = std::make_shared<Recording>();
-    w.engine.SetService<UiAdverts>(adverts);
-    w.Bar().PushAds();
-    w.Bar().CheckAdsPop();
-    EXPECT_EQ(adverts->calls, (std::vector<std::string>{"PushAds", "CheckAdsPop"}));
+TEST(BarPopups, AdvertButtonAndAdvertCheckDoNothing) {
+    for (bool popupOpen : {false, true}) {
+        SCOPED_TRACE(popupOpen ? "a popup open" : "nothing open");
+        BarWorld w;
+        if (popupOpen) w.Bar().PushHint();
+        const bool canTouch = w.Data().canTouch;
+        w.capture->Clear();
+        w.Bar().PushAds();
+        w.Bar().CheckAdsPop();
+        EXPECT_TRUE(w.capture->Lines().empty());
+        EXPECT_EQ(w.Bar().isOpenUI(), popupOpen);
+        w.Seconds(0.5);
+        EXPECT_EQ(w.Data().canTouch, canTouch);
+    }
 }
 
 // ---- the bar's buttons follow the UI gate ----

@@ -69,7 +69,22 @@ void RegisterRoomTypes(platform::Registry& registry) {
     registry.Register<RotateCameraScript>("RotateCameraScript")
         .Field("orbitSpeedY", &RotateCameraScript::orbitSpeedY)
         .Field("rotYSpeedModifier", &RotateCameraScript::rotYSpeedModifier);
-    registry.Register<CameraScript>("CameraScript").Method("Shake", &CameraScript::Shake);
+    registry.Register<CameraScript>("CameraScript")
+        .Field("originPosition", &CameraScript::originPosition)
+        .CustomField("originRotation", platform::FieldKind::Vector,
+                     [](const nlohmann::json& j, platform::FieldApplier& out) {
+                         // The quaternion's components as x, y, z, w.
+                         glm::vec4 v(0.0f);
+                         std::string err = platform::detail::ParseVector(j, 4, &v[0]);
+                         if (err.empty())
+                             out = [v](platform::Component& c, const platform::InstanceContext&) {
+                                 static_cast<CameraScript&>(c).originRotation = glm::quat(v.w, v.x, v.y, v.z);
+                             };
+                         return err;
+                     })
+        .Field("shake_intensity", &CameraScript::shake_intensity)
+        .Field("shake_decay", &CameraScript::shake_decay)
+        .Method("Shake", &CameraScript::Shake);
     registry.Register<CameraAspect>("CameraAspect")
         .Field("width", &CameraAspect::width)
         .Field("height", &CameraAspect::height)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "events/EventArgs.h"
 #include "events/EventController.h"
 #include "events/ViewSetup.h"
 #include "platform/Engine.h"
@@ -208,19 +209,20 @@ void EventView::TouchMagatama() {
     GameData* gd = GameData::instance;
     const std::string name = Object().Name();
     if (!gd || gd->GetEventFlg(name)) return;
-    if (auto* cast = GraphicCastChild(Object()))
-        cast->SetEnabled(false);
-    else if (auto* button = GetComponent<platform::Button>())
-        button->SetEnabled(false);
+    DisableCastOrButton();
     GetEngine().Instantiate("Prefab/GET_MAGATAMA", &Object());
     gd->SetEventFlg(name);
     StartOwnEvent(false);
 }
 
 void EventView::NotTouchSet() {
-    if (auto* cast = GraphicCastChild(Object()))
+    DisableCastOrButton();
+}
+
+void EventView::DisableCastOrButton() {
+    if (auto* cast = GraphicCastChild(Object())) {
         cast->SetEnabled(false);
-    else if (auto* button = GetComponent<platform::Button>()) {
+    } else if (auto* button = GetComponent<platform::Button>()) {
         button->SetInteractable(false);
         button->SetEnabled(false);
     }
@@ -370,8 +372,9 @@ void EventPrefabScript::Chenge360View(const std::string& texture_name) {
 }
 
 void EventPrefabScript::ChengeImage(const std::string& texture_name) {
-    size_t comma = texture_name.find(',');
-    if (comma == std::string::npos) {
+    // Split as the event table's lists are: the first piece names the sheet, the second the sprite.
+    const std::vector<std::string> parts = event_args::SplitComma(texture_name);
+    if (parts.size() < 2) {
         GetLog().Error(Object().Path() + ": ChengeImage: \"" + texture_name + "\" is not atlas,sprite");
         return;
     }
@@ -380,7 +383,9 @@ void EventPrefabScript::ChengeImage(const std::string& texture_name) {
         GetLog().Error(Object().Path() + ": ChengeImage: the template has no Image");
         return;
     }
-    image->SetSprite("Event/" + texture_name.substr(0, comma), texture_name.substr(comma + 1));
+    const std::string sheet = "Event/" + parts[0];
+    if (!image->SetSprite(sheet, parts[1]))
+        GetLog().Warning(Object().Path() + ": ChengeImage: no sprite \"" + parts[1] + "\" in " + sheet);
 }
 
 void EventPrefabScript::ShakeCamera(float sec) {

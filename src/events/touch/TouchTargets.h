@@ -43,6 +43,8 @@ private:
     void SetHitEnabled(bool enabled);
     // Turns the hit part off; the "关闭" lines of the flag check name a GraphicCast child only.
     void DisableLogged(const std::string& graphicCastLog);
+    // The "GraphicCast" child's component, else the button; a collider is left on.
+    void DisableCastOrButton();
     void StartOwnEvent(bool touch);
     void AttachTap();
     void DetachTap();

@@ -112,6 +112,10 @@ void TouchEffect::Start() {
         GetLog().Error(Object().Path() + ": TouchEffect: no TapGesture on the object");
         return;
     }
+    // Without these every tap would pass without a sparkle and without a word.
+    if (!GetComponent<platform::Camera>())
+        GetLog().Error(Object().Path() + ": TouchEffect: no Camera on the object to place the sparkle");
+    if (!Effect01.IsSet()) GetLog().Error(Object().Path() + ": TouchEffect: Effect01 is not set");
     tapHandler_ =
         tap->AddTapHandler([this](const platform::PointerEvent& e) { Sparkle(e.position); }, GetHandle());
 }

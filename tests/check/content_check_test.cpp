@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/GameSetup.h"
+#include "app/Runner.h"
+#include "check/Commands.h"
+#include "check/ContentCheck.h"
+#include "events/Define.h"
+#include "platform/Engine.h"
+#include "support/TempContent.h"
+
+namespace {
+
+const std::filesystem::path SOURCE = SORELUME_SOURCE_DIR;
+
+check::Report CheckFolder(const std::filesystem::path& folder) {
+    platform::Engine engine(platform::EngineOptions{.contentRoot = folder, .headless = true});
+    app::RegisterAllTypes(engine);
+    return check::CheckContent(engine);
+}
+
+std::string Lines(const check::Report& report) {
+    std::ostringstream out;
+    check::WriteText(report, out);
+    return out.str();
+}
+
+// Event rows over a small table set: the view, its place, one flag, one item and one sound.
+std::string CheckRows(const std::string& rows) {
+    testing_support::TempDir dir;
+    dir.Write("Xml/Data/PlaceData.json", R"({"list": [{"place_key": "Hall", "place_floor": "F1"}]})");
+    dir.Write("Xml/Data/FlgData.json", R"({"list": [{"flg_key": "FLG_A"}]})");
+    dir.Write("Xml/Data/ItemData.json", R"({"list": [{"item_key": "item_a"}]})");
+    dir.Write("Xml/Data/SceneData.json",
+              R"({"list": [{"scene_key": "SCENE_A", "camera_fov": 60, "prefab_pass": "Hall", "event_key": "E"}]})");
+    dir.Write("Xml/Data/EventData.json", R"({"list": [)" + rows + "]}");
+    std::string out = Lines(CheckFolder(dir.Path()));
+    return out.substr(0, out.rfind("check: "));  // without the summary
+}
+
+std::string Row(const std::string& key, int no, const std::string& word, const std::string& c = "",
+                const std::string& o = "") {
+    return R"({"event_key": ")" + key + R"(", "no": )" + std::to_string(no) + R"(, "event_content": ")" + word +
+           R"(", "content": ")" + c + R"(", "other": ")" + o + R"("})";
+}
+
+TEST(ContentCheck, FaultyFixtureReportsEachFaultAtItsPlace) {
+    const check::Report report = CheckFolder(SOURCE / "tests/fixtures/check_faulty");
+    // Every line is one fault the fixture holds on purpose, and each kind of fault is there once.
+    EXPECT_EQ(Lines(report), R"(Prefab/NOTE_POP.json:/children/0/components/1/onClick: error: binding: EventPrefabScript has no method "EndEventInDestoryPrefabOnlyy"
+Prefab/Touch/Hall.json:/children/1/name: error: touch target "HALL_CLOSET" has no rows in EventData
+Xml/Data/EventData.json:/list/0/content: warning: flag "FLG_DOOR" is read but nothing sets it
+Xml/Data/EventData.json:/list/0/other: error: CHECK_FLG: jumps to step 99, which "HALL_DOOR" does not have
+Xml/Data/EventData.json:/list/1/content: error: DELAY: "soon" is not a number: DELAY stops the event
+Xml/Data/EventData.json:/list/2/content: error: CREATE_PREFAB: template "Prefab/NOTE_POPP" does not exist (nor under Prefab/PLACE/)
+Xml/Data/EventData.json:/list/3/other: error: FULL_IMAGE: sprite sheet "Event/nosheet" does not exist
+Xml/Data/EventData.json:/list/4/other: error: SET_SPRITE: sprite "nosprite" is not in "Event/pictures"
+Xml/Data/EventData.json:/list/5/content: error: VIEW_CHANGE: picture "Background/hall_99" does not exist
+Xml/Data/EventData.json:/list/6/content: error: PLAY_SE: sound "999" is not in Audio/
+Xml/Data/EventData.json:/list/7/content: error: SET_FLG: flag "FLG_TYPO" is not in FlgData
+Xml/Data/EventData.json:/list/8/content: error: GET_ITEM: item "item_lamp" is not in ItemData
+Xml/Data/EventData.json:/list/9/content: error: GET_ARCHIVE: archive "archive_none" is not in ArchiveData
+Xml/Data/EventData.json:/list/10/event_content: error: "MESAGE" is not a command word: the event stops here
+Xml/Data/EventData.json:/list/11/content: error: LOAD_SCENE: scene key "SCENE_ATTIC" is not in SceneData
+Xml/Data/EventData.json:/list/12/no: warning: step 2 of "EVENT_HALL_ENTER" is never reached
+Xml/Data/EventData.json:/list/13/event_key: error: event "EVENT_NO_START" has no step 1: it stops before it starts
+Xml/Data/EventData.json:/list/15/event_content: error: "RANDUM_OCCUR" is not run by the story's sequencer: the event stops here
+Xml/Data/EventData.json:/list/15/event_key: warning: event "EVENT_ORPHAN" is started by nothing: no touch target, view, item, template or other event names it
+Xml/Data/EventNameData.json:/list/1/scene_array/0: error: scene key "SCENE_HALLWAY" is not in SceneData
+Xml/Data/HintData.json:/list/0/no: error: "1a" is not a hint number
+Xml/Data/ItemData.json:/list/0/match_item: error: item "item_ghost" is not in ItemData
+Xml/Data/ItemData.json:/list/0/use_event_array/0: error: event "EVENT_NONE" has no rows in EventData
+Xml/Data/ItemData.json:/list/1/item_key: error: "item_key" again (first at /list/0): the game keeps the first row, this one is never used
+Xml/Data/MiniGameSceneData.json:/list/0/scene_no: error: expected a whole number, got "one"
+Xml/Data/SceneData.json:/list/1/prefab_pass: error: place "Attic" is not in PlaceData
+check: 23 errors, 3 warnings in 13 files
+)");
+    EXPECT_EQ(report.errors, 23u);
+    EXPECT_EQ(report.warnings, 3u);
+}
+
+TEST(ContentCheck, SampleContentIsClean) {
+    const check::Report report = CheckFolder(SOURCE / "content");
+    EXPECT_EQ(report.errors, 0u) << Lines(report);
+    EXPECT_GT(report.files, 20u);
+}
+
+TEST(ContentCheck, EveryCommandWordHasARule) {
+    EXPECT_EQ(check::CommandRuleCount(), define::ALL.size());
+    for (std::string_view word : define::ALL) {
+        const check::CommandRule* rule = check::FindCommandRule(word);
+        ASSERT_NE(rule, nullptr) << word;
+        // The two words the story's sequencer has no handler for.
+        const bool idle = word == define::EVE_RANDUM_OCCUR || word == define::EVE_SET_BACK_BTN_EVENT;
+        EXPECT_EQ(rule->dispatched, !idle) << word;
+        EXPECT_EQ(rule->check != nullptr, !idle) << word;
+    }
+    EXPECT_EQ(check::FindCommandRule("message"), nullptr);
+}
+
+// How one row's arguments are read: each case is the rows of event "E" (started by the view) and the
+// findings they give.
+TEST(ContentCheck, CommandArgumentsAreReadAsTheirCommandsReadThem) {
+    const std::string P = "Xml/Data/EventData.json:/list/";
+    struct Case {
+        std::string rows;
+        std::string findings;
+    };
+    const Case cases[] = {
+        {Row("E", 1, "END_EVENT", "prefab, touch"),
+         P + "0/content: warning: END_EVENT: \" touch\" is not a keyword of END_EVENT (keywords are exact: no blanks)\n"},
+        {Row("E", 1, "EVENT_END_AND_BACKBTN", "nottouch,next") + "," + Row("E", 2, "END_EVENT"), ""},
+        {Row("E", 1, "CHECK_NOT_FLG", "DOOR_OPEN", "2") + "," + Row("E", 2, "END_EVENT"),
+         P + "0/content: warning: CHECK_NOT_FLG: \"DOOR_OPEN\" is neither an item (item_) nor a flag (FLG_) key: "
+             "nothing is tested\n"},
+        {Row("E", 1, "CHECK_FLG", "item_b", "2") + "," + Row("E", 2, "END_EVENT"),
+         P + "0/content: error: CHECK_FLG: item \"item_b\" is not in ItemData\n"},
+        {Row("E", 1, "RANDUM_EVENT", "", "+2") + "," + Row("E", 2, "END_EVENT"),
+         P + "0/other: error: RANDUM_EVENT: \"+2\" is not a step number (digits only): the jump never happens\n"},
+        {Row("E", 1, "CAMERA_SHAKE", "long") + "," + Row("E", 2, "END_EVENT"),
+         P + "0/content: warning: CAMERA_SHAKE: \"long\" is not a number: the camera does not shake\n"},
+        {Row("E", 1, "PLAY_SE_ENVIROMENT", "53", "loud") + "," + Row("E", 2, "END_EVENT"),
+         P + "0/other: warning: PLAY_SE_ENVIROMENT: \"loud\" is not a number: the default volume plays\n"},
+        {Row("E", 1, "MESSAGE", "Hello"),
+         P + "0: error: MESSAGE: continues to step 2, which \"E\" does not have: the event stops there with room "
+             "taps closed\n"},
+        {Row("E", 1, "MESSAGE", "Hello", "not"), ""},
+        {Row("E", 1, "JUMP_EVENT", "F", "2") + "," + Row("F", 1, "END_EVENT") + "," + Row("F", 2, "END_EVENT"), ""},
+        {Row("E", 1, "JUMP_EVENT", "F", "3") + "," + Row("F", 1, "END_EVENT"),
+         P + "0/content: error: JUMP_EVENT: event \"F\" has no step 3\n"},
+        {Row("E", 1, "JUMP_EVENT", "F", "two") + "," + Row("F", 1, "END_EVENT"),
+         P + "0/other: error: JUMP_EVENT: \"two\" is not a step number: the event stops here\n" + P +
+             "1/event_key: warning: event \"F\" is started by nothing: no touch target, view, item, template or "
+             "other event names it\n"},
+        {Row("E", 1, "END_EVENT") + "," + Row("E", 1, "END_EVENT"),
+         P + "1/no: error: step 1 of \"E\" again (first at /list/0): the sequencer keeps the first\n"},
+        {Row("E", 1, "CHECK_USE_ITEM", "item_a", "G") + "," + Row("E", 2, "END_EVENT") + "," +
+             Row("G", 1, "END_EVENT") + "," + Row("G", 2, "SET_BACK_BTN_EVENT"),
+         P + "3/event_content: error: \"SET_BACK_BTN_EVENT\" is not run by the story's sequencer: the event stops "
+             "here\n" +
+             P + "3/no: warning: step 2 of \"G\" is never reached\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckRows(c.rows), c.findings) << c.rows;
+}
+
+// Content that is broken in its shape is reported where it breaks, and the rest is still checked.
+TEST(ContentCheck, BrokenFilesAreFindingsNotCrashes) {
+    testing_support::TempDir dir;
+    dir.Write("Scenes/empty.json", "{}");
+    dir.Write("Prefab/List.json", "[1, 2]");
+    dir.Write("Prefab/Half.json", R"({"name": "Half", "children": [)");
+    dir.Write("Xml/Data/FlgData.json", R"({"rows": []})");
+    dir.Write("Xml/Data/EventData.json",
+              "{\"list\": [" + Row("E", 2147483647, "MESSAGE", "last") + "," + Row("E", 1, "JUMP_EVENT", "E", "2147483647") +
+                  "]}");
+    const std::string lines = Lines(CheckFolder(dir.Path()));
+    // The parser's own words follow "does not parse: ".
+    EXPECT_EQ(lines.rfind("Prefab/Half.json:/: error: does not parse: ", 0), 0u) << lines;
+    EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+              "Prefab/List.json:/: error: an object node must be a JSON object\n"
+              "Xml/Data/FlgData.json:/: error: expected {\"list\": [rows]}\n"
+              "check: 3 errors, 0 warnings in 5 files\n");
+}
+
+TEST(ContentCheck, CommandLineReportsAndExits) {
+    auto run = [](std::vector<std::string> args, std::string* out = nullptr) {
+        args.insert(args.begin(), "sorelume");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::ostringstream o, e;
+        const int code = app::RunProgram(static_cast<int>(argv.size()), argv.data(), o, e);
+        if (out) *out = o.str();
+        return code;
+    };
+    const std::string faulty = (SOURCE / "tests/fixtures/check_faulty").string();
+    std::string out;
+    EXPECT_EQ(run({"--check", "--content", faulty}, &out), 1);
+    EXPECT_NE(out.find("\ncheck: "), std::string::npos) << out;
+    EXPECT_EQ(run({"--check", "--content", faulty, "--format", "json"}, &out), 1);
+    const auto doc = nlohmann::json::parse(out);
+    EXPECT_EQ(doc["findings"][0]["file"], "Prefab/NOTE_POP.json");
+    EXPECT_EQ(doc["findings"][0]["place"], "/children/0/components/1/onClick");
+    EXPECT_EQ(doc["findings"][0]["level"], "error");
+    EXPECT_EQ(doc["errors"].get<std::size_t>() + doc["warnings"].get<std::size_t>(), doc["findings"].size());
+
+    testing_support::TempDir empty;
+    EXPECT_EQ(run({"--check", "--content", empty.Path().string()}, &out), 0);
+    EXPECT_EQ(out, "check: 0 errors, 0 warnings in 0 files\n");
+    EXPECT_EQ(run({"--check", "--format", "xml"}), 2);
+    EXPECT_EQ(run({"--check", "--content", (empty.Path() / "none").string()}), 2);
+    EXPECT_EQ(run({"--headless", "--format", "json"}), 2);
+}
+
+}  // namespace
