@@ -37,7 +37,7 @@ void InstallStateCommands(platform::Engine& engine, ScriptRunner& runner) {
         if (!data) return CommandResult::Fail("there is no GameData");
         data->savedata = SaveData{};
         data->SetInitData();
-        data->Save();
+        data->AllInit();  // the new game's reset, a no-op on a fresh record, and the save
         return CommandResult::Ok();
     });
 

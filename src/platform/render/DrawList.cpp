@@ -9,6 +9,7 @@
 #include "platform/resources/ResourceStore.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Graphic.h"
+#include "platform/widgets/RectMask.h"
 #include "platform/widgets/Text.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Renderers.h"
@@ -28,12 +29,6 @@ glm::vec2 PanoramaUv(glm::vec3 d) {
 }
 
 namespace {
-
-UiRect Intersect(const UiRect& a, const UiRect& b) {
-    UiRect r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
-    r.max = glm::max(r.max, r.min);
-    return r;
-}
 
 UiRect ViewportRect(const Camera& camera) {
     glm::vec4 r = camera.PixelRect();
@@ -68,8 +63,14 @@ public:
 
 private:
     // Every command's clip rectangle comes from here: the area of the canvas (or the camera's viewport)
-    // it belongs to, inside the screen.
-    UiRect ClipFor(const SceneObject& /*object*/, const UiRect& area) const { return Intersect(area, screen_); }
+    // it belongs to, inside the screen, inside the masks above the object. Rectangles that do not meet
+    // give an empty one of no size rather than a negative size.
+    UiRect ClipFor(const SceneObject& object, const UiRect& area) const {
+        UiRect clip = Intersect(area, screen_);
+        if (std::optional<UiRect> mask = ClipRectOf(object)) clip = Intersect(clip, *mask);
+        clip.max = glm::max(clip.max, clip.min);
+        return clip;
+    }
 
     void DrawWorld(Camera& camera) {
         UiRect view = ViewportRect(camera);
