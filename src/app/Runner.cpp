@@ -1,11 +1,14 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "platform/scene/Inspect.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/Transform.h"
 
 namespace app {
 
@@ -26,6 +29,28 @@ std::string CheckNumber(const std::string& text, double min, bool integer) {
     return {};
 }
 
+// Scripts compare reals to this: what a frame's arithmetic and a text's digits can miss by.
+constexpr double FIELD_TOLERANCE = 1e-4;
+
+bool SameFieldValue(const nlohmann::json& have, const nlohmann::json& want) {
+    if (have.is_number() && want.is_number())
+        return std::abs(have.get<double>() - want.get<double>()) <= FIELD_TOLERANCE;
+    if (have.is_array() && want.is_array()) {
+        if (have.size() != want.size()) return false;
+        for (std::size_t i = 0; i < have.size(); ++i)
+            if (!SameFieldValue(have[i], want[i])) return false;
+        return true;
+    }
+    return have == want;
+}
+
+std::string Shown(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// + 0.0f turns the -0 that Euler angles come out with into 0.
+nlohmann::json Vec3Json(const glm::vec3& v) { return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}; }
+
 bool ParseBool(const std::string& text, bool& out) {
     if (text == "true") {
         out = true;
@@ -36,6 +61,16 @@ bool ParseBool(const std::string& text, bool& out) {
         return true;
     }
     return false;
+}
+
+// The transform's fields as content writes them (local; rotation as Euler degrees).
+const std::vector<std::pair<std::string, nlohmann::json (*)(const platform::Transform&)>>& TransformFields() {
+    static const std::vector<std::pair<std::string, nlohmann::json (*)(const platform::Transform&)>> fields = {
+        {"position", [](const platform::Transform& t) { return Vec3Json(t.localPosition); }},
+        {"rotation", [](const platform::Transform& t) { return Vec3Json(t.LocalEulerAngles()); }},
+        {"scale", [](const platform::Transform& t) { return Vec3Json(t.localScale); }},
+    };
+    return fields;
 }
 
 }  // namespace
@@ -129,7 +164,7 @@ SceneObject* ScriptRunner::Lookup(const std::string& path) const {
     return found;
 }
 
-void ScriptRunner::DumpTree(SceneObject& object, int depth) {
+void ScriptRunner::DumpTree(SceneObject& object, int depth, bool withFields) {
     out_ << std::string(depth * 2, ' ') << object.Name() << (object.ActiveSelf() ? "" : " (inactive)");
     for (auto& c : object.Components()) {
         out_ << " [" << (c->Type() ? c->Type()->name : std::string("?"));
@@ -140,11 +175,19 @@ void ScriptRunner::DumpTree(SceneObject& object, int depth) {
             std::string s = i->Inspect();
             if (!s.empty()) out_ << " " << s;
         }
+        if (withFields && c->Type())
+            for (const auto& field : c->Type()->fields)
+                if (field.read) out_ << " " << field.name << "=" << Shown(field.read(*c));
+        out_ << "]";
+    }
+    if (withFields) {
+        out_ << " [Transform";
+        for (const auto& [name, read] : TransformFields()) out_ << " " << name << "=" << Shown(read(object.GetTransform()));
         out_ << "]";
     }
     out_ << "\n";
     for (auto* child : object.Children())
-        if (!child->IsDestroying()) DumpTree(*child, depth + 1);
+        if (!child->IsDestroying()) DumpTree(*child, depth + 1, withFields);
 }
 
 void ScriptRunner::AddBuiltins() {
@@ -272,17 +315,54 @@ void ScriptRunner::AddBuiltins() {
         if (!made) return CommandResult::Fail("template " + l.args[0] + " cannot be instantiated (see the log)");
         return CommandResult::Ok();
     });
-    AddCommand("dump-tree", 0, 1, [this](const ScriptLine& l) {
-        if (!l.args.empty()) {
-            SceneObject* o = Lookup(l.args[0]);
-            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
-            DumpTree(*o, 0);
+    AddCommand("dump-tree", 0, 2, [this](const ScriptLine& l) {
+        std::vector<std::string> args = l.args;
+        bool withFields = std::erase(args, "--fields") > 0;
+        if (args.size() > 1) return CommandResult{2, "dump-tree takes [--fields] [PATH]"};
+        if (!args.empty()) {
+            SceneObject* o = Lookup(args[0]);
+            if (!o) return CommandResult::Fail("no object at " + args[0]);
+            DumpTree(*o, 0, withFields);
         } else {
-            for (SceneObject* r : engine_.Roots()) DumpTree(*r, 0);
+            for (SceneObject* r : engine_.Roots()) DumpTree(*r, 0, withFields);
         }
         out_.flush();
         return CommandResult::Ok();
     });
+    AddCommand(
+        "expect-field", 3, 3,
+        [this](const ScriptLine& l) {
+            SceneObject* o = Lookup(l.args[0]);
+            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+            auto dot = l.args[1].find('.');
+            std::string type = l.args[1].substr(0, dot), name = l.args[1].substr(dot + 1);
+            nlohmann::json have;
+            if (type == "Transform") {
+                auto field = std::find_if(TransformFields().begin(), TransformFields().end(),
+                                          [&](const auto& f) { return f.first == name; });
+                if (field == TransformFields().end())
+                    return CommandResult{2, "Transform has position, rotation and scale, not " + name};
+                have = field->second(o->GetTransform());
+            } else {
+                platform::Component* c = o->GetComponentByType(type);
+                if (!c) return CommandResult::Fail(l.args[0] + " has no " + type + " component");
+                const platform::FieldInfo* field = c->Type()->FindField(name);
+                if (!field) return CommandResult{2, type + " has no field " + name};
+                if (!field->read) return CommandResult{2, type + "." + name + " cannot be read by scripts"};
+                have = field->read(*c);
+            }
+            nlohmann::json want = nlohmann::json::parse(l.args[2], nullptr, false);
+            bool same = (!want.is_discarded() && SameFieldValue(have, want)) ||
+                        (have.is_string() && have.get<std::string>() == l.args[2]);
+            if (same) return CommandResult::Ok();
+            return CommandResult::Fail(l.args[0] + " " + l.args[1] + " is " + Shown(have));
+        },
+        [](const ScriptLine& l) -> std::string {
+            auto dot = l.args[1].find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == l.args[1].size())
+                return "TYPE.FIELD expected, not " + l.args[1];
+            return {};
+        });
     AddCommand("dump-save", 0, 0, [this](const ScriptLine&) {
         auto text = saveRecordText ? saveRecordText() : std::nullopt;
         if (!text) return CommandResult::Fail("there is no save record (nothing is stored under \"GameData\")");

@@ -74,7 +74,7 @@ private:
         std::function<std::string(const ScriptLine&)> check;
     };
     void AddBuiltins();
-    void DumpTree(platform::SceneObject& object, int depth);
+    void DumpTree(platform::SceneObject& object, int depth, bool withFields);
 
     platform::Engine& engine_;
     std::ostream& out_;

@@ -103,9 +103,11 @@ TEST_F(ContentTest, AListOfObjectReferencesResolvesInEachCopyInOrder) {
 
 struct BadCase {
     const char* what;
-    const char* json;
+    std::string json;
     const char* expected;  // part of the error line
 };
+
+std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
 
 class BadContentTest : public ContentTest, public ::testing::WithParamInterface<BadCase> {};
 
@@ -119,6 +121,7 @@ TEST_P(BadContentTest, IsReportedOnceWithFileAndPlaceAndCountsAsMissing) {
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.Lines()[0].text.find("Prefab/Bad.json"), std::string::npos) << log.Lines()[0].text;
     EXPECT_NE(log.Lines()[0].text.find(c.expected), std::string::npos) << log.Lines()[0].text;
+    EXPECT_EQ(log.Lines()[0].text, platform::EscapeForLog(log.Lines()[0].text)) << "raw bytes in the line";
     EXPECT_TRUE(engine->Roots().empty());
 }
 
@@ -143,7 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"nested child fault", R"({"children": [{"children": [{"active": 3}]}]})", "/children/0/children/0/active"},
         BadCase{"whole number beyond 64 bits signed", R"({"components": [{"type": "Knob", "turns": 18446744073709551615}]})",
                 "whole number out of range"},
-        BadCase{"enabled not a boolean", R"({"components": [{"type": "Knob", "enabled": 0}]})", "/components/0/enabled"}),
+        BadCase{"enabled not a boolean", R"({"components": [{"type": "Knob", "enabled": 0}]})", "/components/0/enabled"},
+        BadCase{"real beyond the double range", R"({"components": [{"type": "Knob", "turns": 4E375}]})",
+                "does not parse: [json.exception.out_of_range.406] number overflow parsing '4E375'"},
+        BadCase{"NUL byte", std::string("{\"name\": \"X\"}\0{\"nmae\": 1}", 25), "does not parse: a NUL byte at line 1, column 14"},
+        BadCase{"nested 100000 deep", "{\"children\": [\n" + Nested(100000) + "]}",
+                "does not parse: nested deeper than 256 levels at line 2, column 255"},
+        BadCase{"invalid UTF8 quoted as escapes", "{\"nmae\xFF\": \"X\"}", "\"nmae\\xFF"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& ch : n)

@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NullText", R"({"list": [{"flg_key": null}]})", "/list/0/flg_key"},
         FaultCase{"RowNotObject", R"({"list": [{"flg_key": "A"}, "B"]})", "/list/1: a row must be an object"},
         FaultCase{"NoList", R"({"rows": []})", "expected {\"list\": [rows]}"},
+        FaultCase{"RealBeyondDoubleRange", R"({"list": [{"flg_key": "A", "flg_no": 4E375}]})",
+                  "number overflow parsing '4E375'"},
         FaultCase{"NotJson", R"({"list": [)", "FlgData"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 

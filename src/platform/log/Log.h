@@ -9,6 +9,10 @@ namespace platform {
 
 enum class LogLevel { Info, Warning, Error, Trace };
 
+// The text with every byte that is not part of valid UTF-8, and every control character but tab,
+// written as \xNN: a log line stays one readable line whatever content or input it quotes.
+std::string EscapeForLog(std::string_view text);
+
 // "[info]", "[warn]", "[error]", "[trace]": the prefix the runner prints before a line.
 std::string_view LogLevelTag(LogLevel level);
 

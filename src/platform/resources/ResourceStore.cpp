@@ -96,14 +96,52 @@ std::optional<std::string> ResourceStore::ReadFile(std::string_view resourcePath
     return ss.str();
 }
 
+std::string CheckJsonText(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    std::size_t line = 1, lineStart = 0;
+    auto at = [&](std::size_t i) {
+        return "at line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        // The JSON reader would take a NUL for the end of the text and ignore the rest.
+        if (c == '\0') return "a NUL byte " + at(i);
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_DEPTH)
+                return "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels " + at(i);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
 const nlohmann::json* ResourceStore::GetJson(std::string_view resourcePath) {
     return Cached(json_, std::string(resourcePath), [&](const std::string& key) {
         std::unique_ptr<nlohmann::json> doc;
         if (auto text = ReadFile(resourcePath, ".json", true)) {
+            if (std::string fault = CheckJsonText(*text); !fault.empty()) {
+                log_.Error(key + ".json: does not parse: " + fault);
+                return doc;
+            }
             try {
                 doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(*text));
-            } catch (const nlohmann::json::parse_error& e) {
-                // nlohmann's message carries the byte position.
+            } catch (const nlohmann::json::exception& e) {
+                // A syntax fault or a number beyond the double range; the message carries the place.
                 log_.Error(key + ".json: does not parse: " + e.what());
             }
         }

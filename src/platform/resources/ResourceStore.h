@@ -57,6 +57,14 @@ struct FolderFile {
     std::filesystem::path file;
 };
 
+// Content files nest no deeper than this (objects and arrays), so a hostile file cannot exhaust
+// memory or the stack of the readers that walk it.
+inline constexpr int MAX_JSON_DEPTH = 256;
+
+// Why the text cannot be read as content JSON before parsing it (a NUL byte, too deep a nesting),
+// naming the line and column; the empty text when it may be parsed.
+std::string CheckJsonText(std::string_view text);
+
 // Everything content provides, by resource path under one root folder. Paths never leave the root.
 // Loading the same path twice gives the same object; a faulty resource is reported once and counts
 // as missing (null).

@@ -259,3 +259,46 @@ std::vector<std::string> BindingPaths(const nlohmann::json& j) {
 
 }  // namespace detail
 }  // namespace platform
+
+namespace platform::detail {
+
+nlohmann::json FieldJson(const std::string& v) { return v; }
+nlohmann::json FieldJson(bool v) { return v; }
+nlohmann::json FieldJson(int v) { return v; }
+nlohmann::json FieldJson(double v) { return v; }
+nlohmann::json FieldJson(const float* v, int size) { return std::vector<float>(v, v + size); }
+nlohmann::json FieldJson(const Colour& v) { return {v.r, v.g, v.b, v.a}; }
+nlohmann::json FieldJson(const std::vector<std::string>& v) { return v; }
+nlohmann::json FieldJson(const TemplateRef& v) { return v.path; }
+
+nlohmann::json FieldJson(const ObjectRef& v) {
+    const SceneObject* target = v.Get();
+    return target && !target->IsDestroying() ? nlohmann::json(target->Path()) : nlohmann::json();
+}
+
+nlohmann::json FieldJson(const std::vector<ObjectRef>& v) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& ref : v) list.push_back(FieldJson(ref));
+    return list;
+}
+
+nlohmann::json FieldJson(const BindingList& v) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& b : v.bindings) {
+        const SceneObject* target = b.target.Get();
+        nlohmann::json one = {{"target", target ? nlohmann::json(target->Path()) : nlohmann::json()},
+                              {"component", b.component},
+                              {"method", b.method}};
+        switch (b.arg.Kind()) {
+            case ValueKind::None: break;
+            case ValueKind::Text: one["arg"] = b.arg.Text(); break;
+            case ValueKind::Int: one["arg"] = b.arg.Int(); break;
+            case ValueKind::Real: one["arg"] = b.arg.Real(); break;
+            case ValueKind::Bool: one["arg"] = b.arg.Bool(); break;
+        }
+        list.push_back(std::move(one));
+    }
+    return list;
+}
+
+}  // namespace platform::detail

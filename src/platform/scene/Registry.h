@@ -57,6 +57,10 @@ struct FieldInfo {
     // For a list of bindings: the kind of value its owner passes to a binding written without "arg"
     // (a toggle passes its new state). None: a binding to a method with a parameter needs an "arg".
     ValueKind passedArg = ValueKind::None;
+    // The field's value now, as JSON: numbers, texts, booleans; vectors and colours as lists; object
+    // references as the path of the object they reach (null when it is gone), templates as their
+    // resource path; bindings as {"target", "component", "method"[, "arg"]} objects.
+    std::function<nlohmann::json(const Component&)> read;
 };
 
 struct MethodInfo {
@@ -117,6 +121,23 @@ std::string ParseColour(const nlohmann::json& j, Colour& out);
 std::string ParseTextList(const nlohmann::json& j, std::vector<std::string>& out);
 std::string ParseBindings(const nlohmann::json& j, std::vector<Binding>& out);
 std::vector<std::string> BindingPaths(const nlohmann::json& j);
+
+nlohmann::json FieldJson(const std::string& v);
+nlohmann::json FieldJson(bool v);
+nlohmann::json FieldJson(int v);
+nlohmann::json FieldJson(double v);
+nlohmann::json FieldJson(const float* v, int size);
+nlohmann::json FieldJson(const Colour& v);
+nlohmann::json FieldJson(const std::vector<std::string>& v);
+nlohmann::json FieldJson(const TemplateRef& v);
+nlohmann::json FieldJson(const ObjectRef& v);
+nlohmann::json FieldJson(const std::vector<ObjectRef>& v);
+nlohmann::json FieldJson(const BindingList& v);
+template <class M>
+nlohmann::json FieldJson(const M& v) {
+    if constexpr (std::is_same_v<M, float>) return FieldJson(static_cast<double>(v));
+    else return FieldJson(&v[0], M::length());
+}
 
 template <class A>
 constexpr ValueKind KindOfArg() {
@@ -251,6 +272,7 @@ public:
         } else {
             static_assert(sizeof(M) == 0, "unsupported field type");
         }
+        info.read = [member](const Component& c) { return detail::FieldJson(static_cast<const T&>(c).*member); };
         type_.fields.push_back(std::move(info));
         return *this;
     }
@@ -262,11 +284,17 @@ public:
         return *this;
     }
 
-    // A field with its own parsing, for values no plain member holds.
+    // A field with its own parsing, for values no plain member holds; `read` gives its value as
+    // JSON (see FieldInfo::read), or leaves it unreadable.
     TypeBuilder& CustomField(std::string name, FieldKind kind,
-                             std::function<std::string(const nlohmann::json&, FieldApplier&)> parse) {
-        FieldInfo info{std::move(name), kind, std::move(parse),
-                       [](const nlohmann::json&) { return std::vector<std::string>{}; }};
+                             std::function<std::string(const nlohmann::json&, FieldApplier&)> parse,
+                             std::function<nlohmann::json(const T&)> read = {}) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.kind = kind;
+        info.parse = std::move(parse);
+        info.referencedPaths = [](const nlohmann::json&) { return std::vector<std::string>{}; };
+        if (read) info.read = [read](const Component& c) { return read(static_cast<const T&>(c)); };
         type_.fields.push_back(std::move(info));
         return *this;
     }

@@ -19,7 +19,8 @@ void AddTextFields(TypeBuilder<T>& b) {
                       if (err.empty())
                           out = [v](Component& c, const InstanceContext&) { static_cast<T&>(c).text = v; };
                       return err;
-                  })
+                  },
+                  [](const T& t) { return nlohmann::json(t.text); })
         .CustomField("fontSize", FieldKind::Int,
                      [](const nlohmann::json& j, FieldApplier& out) {
                          int v = 0;
@@ -29,7 +30,8 @@ void AddTextFields(TypeBuilder<T>& b) {
                                  static_cast<T&>(c).fontSize = v;
                              };
                          return err;
-                     })
+                     },
+                     [](const T& t) { return nlohmann::json(t.fontSize); })
         .CustomField("alignment", FieldKind::Text,
                      [](const nlohmann::json& j, FieldApplier& out) {
                          std::string name;
@@ -45,7 +47,8 @@ void AddTextFields(TypeBuilder<T>& b) {
                              static_cast<T&>(c).alignment = v;
                          };
                          return std::string();
-                     })
+                     },
+                     [](const T& t) { return nlohmann::json(std::string(TextAlignmentName(t.alignment))); })
         .MethodFn("SetText", ValueKind::Text, [](T& t, const Value& v) { t.SetText(v.Text()); });
 }
 
@@ -74,6 +77,9 @@ void RegisterWidgetTypes(Registry& r) {
                 if (hasZ) local.z = p.z;
             };
             return std::string();
+        }, [](const RectTransform& r) {
+            const glm::vec3& p = r.Object().GetTransform().localPosition;
+            return nlohmann::json{p.x, p.y, p.z};
         });
 
     auto graphic = r.Register<Graphic>("Graphic")
