@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/GameEngine.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioModule.h"
@@ -23,11 +24,7 @@ struct GameFixture {
     explicit GameFixture(const std::string& fixture)
         : engine(platform::EngineOptions{.contentRoot = std::filesystem::path(SORELUME_SOURCE_DIR) / "tests/fixtures" /
                                                         fixture}) {
-        engine.SetService<platform::PreferencesStore>(
-            std::shared_ptr<platform::PreferencesStore>(platform::MakeMemoryPreferences()));
-        engine.SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
-        engine.AddModule(std::make_unique<platform::AudioModule>());
-        app::RegisterAllTypes(engine);
+        testing_support::SetUpGameEngine(engine, std::shared_ptr<platform::PreferencesStore>(platform::MakeMemoryPreferences()));
         engine.LoadSceneNow("test");
         engine.Step(FRAME);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/GameEngine.h"
 #include "app/GameSetup.h"
 #include "events/EventController.h"
 #include "platform/Engine.h"
@@ -35,10 +36,7 @@ public:
     explicit RoomWorld(const std::string& scene = "SCENE_LOBBY",
                        const std::function<void(GameData&)>& before = {})
         : engine(platform::EngineOptions{.contentRoot = FixtureDir()}) {
-        engine.SetService<platform::PreferencesStore>(store);
-        engine.SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
-        engine.AddModule(std::make_unique<platform::AudioModule>());
-        app::RegisterAllTypes(engine);
+        testing_support::SetUpGameEngine(engine, store);
         capture = std::make_unique<platform::LogCapture>(engine.GetLog());
         EXPECT_TRUE(engine.LoadSceneNow("test"));
         Frames(1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameEngine.h"
 #include "app/GameSetup.h"
 #include "events/EventController.h"
 #include "platform/Engine.h"
@@ -41,11 +42,8 @@ public:
                               content.Path(), std::filesystem::copy_options::recursive);
         WriteEvents(rows);
         engine = std::make_unique<platform::Engine>(platform::EngineOptions{.contentRoot = content.Path()});
-        engine->SetService<platform::PreferencesStore>(store);
-        engine->SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
         engine->SetService<platform::VibrationHost>(vibration);
-        engine->AddModule(std::make_unique<platform::AudioModule>());
-        app::RegisterAllTypes(*engine);
+        testing_support::SetUpGameEngine(*engine, store);
         capture = std::make_unique<platform::LogCapture>(engine->GetLog());
         EXPECT_TRUE(engine->LoadSceneNow("test"));
         Frames(1);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/GameEngine.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioModule.h"
@@ -28,13 +29,10 @@ constexpr double FRAME = 1.0 / 60;
 class TitleWorld {
 public:
     TitleWorld() : engine(platform::EngineOptions{.contentRoot = FixtureDir()}) {
-        engine.SetService<platform::PreferencesStore>(store);
-        engine.SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
-        engine.AddModule(std::make_unique<platform::AudioModule>());
         engine.SetService<platform::HostBridge>(host);
         engine.SetService<platform::UrlOpener>(urls);
         engine.Resources().SetAllowMissingPictures(true);
-        app::RegisterAllTypes(engine);
+        testing_support::SetUpGameEngine(engine, store);
         capture = std::make_unique<platform::LogCapture>(engine.GetLog());
     }
     ~TitleWorld() { capture.reset(); }

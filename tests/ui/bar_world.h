@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/GameEngine.h"
 #include "app/GameSetup.h"
 #include "events/EventController.h"
 #include "platform/Engine.h"
@@ -28,10 +29,7 @@ class BarWorld {
 public:
     explicit BarWorld(const std::filesystem::path& content = FixtureDir())
         : engine(platform::EngineOptions{.contentRoot = content}) {
-        engine.SetService<platform::PreferencesStore>(store);
-        engine.SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
-        engine.AddModule(std::make_unique<platform::AudioModule>());
-        app::RegisterAllTypes(engine);
+        testing_support::SetUpGameEngine(engine, store);
         capture = std::make_unique<platform::LogCapture>(engine.GetLog());
         EXPECT_TRUE(engine.LoadSceneNow("test"));
         Frames(2);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/GameEngine.h"
 #include "app/GameSetup.h"
 #include "online/Client.h"
 #include "platform/Engine.h"
@@ -29,13 +30,10 @@ public:
     PopupWorld() {
         engine = std::make_unique<platform::Engine>(
             platform::EngineOptions{.contentRoot = std::string(SORELUME_SOURCE_DIR) + "/tests/fixtures/popups"});
-        engine->SetService<platform::PreferencesStore>(prefs);
         engine->SetService<MagatamaReporter>(reporter);
         engine->SetService<platform::HostBridge>(host);
         engine->SetService<AccountClient>(accounts);
-        engine->SetService<platform::AudioBackend>(std::make_shared<platform::NullAudioBackend>());
-        engine->AddModule(std::make_unique<platform::AudioModule>());
-        app::RegisterAllTypes(*engine);
+        testing_support::SetUpGameEngine(*engine, prefs);
         log = std::make_unique<platform::LogCapture>(engine->GetLog());
         EXPECT_TRUE(engine->LoadSceneNow("test"));
         Frames(1);
