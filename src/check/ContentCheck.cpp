@@ -13,6 +13,7 @@
 
 #include "check/Commands.h"
 #include "events/EventArgs.h"
+#include "events/EventCommon.h"
 #include "events/touch/TouchTargets.h"
 #include "platform/Engine.h"
 #include "state/Tables.h"
@@ -25,11 +26,8 @@ namespace fs = std::filesystem;
 
 // Places whose views are cutscenes: they need no PlaceData row, and their key is an event the
 // cutscene player starts.
-constexpr std::array<std::string_view, 4> CUTSCENE_PLACES = {"OP", "FRIEND", "ED_BEST", "ED_BAD"};
-
-bool IsCutscenePlace(std::string_view key) {
-    return std::find(CUTSCENE_PLACES.begin(), CUTSCENE_PLACES.end(), key) != CUTSCENE_PLACES.end();
-}
+using events::CUTSCENE_PLACES;
+using events::IsCutscenePlace;
 
 // What template fields and bound methods name, by field (type.field) or by method name (the same
 // method name means the same thing on every type).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,12 @@ class UIController;
 namespace events {
 
 inline GameData* Game() { return GameData::instance; }
+
+// The places the cutscene player shows (opening, friend scene, endings): no bar, gates kept closed.
+constexpr std::array<std::string_view, 4> CUTSCENE_PLACES = {"OP", "FRIEND", "ED_BEST", "ED_BAD"};
+inline bool IsCutscenePlace(std::string_view place) {
+    return std::find(CUTSCENE_PLACES.begin(), CUTSCENE_PLACES.end(), place) != CUTSCENE_PLACES.end();
+}
 
 // The bar on "Canvas", or null.
 UIController* Ui(EventController& controller);

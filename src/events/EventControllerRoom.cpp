@@ -5,6 +5,7 @@
 
 #include "events/AdvertRecovery.h"
 #include "events/EventController.h"
+#include "events/EventCommon.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 4> CUTSCENE_PLACES = {"OP", "FRIEND", "ED_BEST", "ED_BAD"};
-
-bool IsCutscenePlace(const std::string& place) {
-    for (std::string_view p : CUTSCENE_PLACES)
-        if (place == p) return true;
-    return false;
-}
+using events::IsCutscenePlace;
 
 bool IsPopupOpen(platform::Engine& engine) {
     UIController* ui = UIController::Of(engine);
