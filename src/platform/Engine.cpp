@@ -1,5 +1,7 @@
 #include "platform/Engine.h"
 
+#include "platform/prefs/PreferencesStore.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -393,6 +395,18 @@ void Engine::BroadcastToAll(std::string_view method, const Value& arg) {
     for (auto* r : Roots()) {
         Handle<SceneObject> h = r->GetHandle();
         if (SceneObject* o = h.Get(); o && o->ActiveInHierarchy()) BroadcastMessage(*o, method, arg);
+    }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    BroadcastToAll("OnApplicationPause", paused);
+    if (!paused) return;
+    if (auto* prefs = GetService<PreferencesStore>()) {
+        try {
+            prefs->Flush();
+        } catch (const PreferencesError& e) {
+            log_.Error(e.what());
+        }
     }
 }
 

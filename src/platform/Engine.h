@@ -136,7 +136,9 @@ public:
     // The same for every active object of the scene (the application pause callback, …).
     void BroadcastToAll(std::string_view method, const Value& arg = {});
     // The application goes to the background (true) or comes back: "OnApplicationPause" to every active object.
-    void SetApplicationPaused(bool paused) { BroadcastToAll("OnApplicationPause", paused); }
+    // Going to the background also writes the preferences store's pending changes to its main file: the
+    // system may end a background application at any time, and this is when the wait costs no one.
+    void SetApplicationPaused(bool paused);
 
     // A one-shot timer on the game clock; see Scheduler.
     TimerId After(double delay, std::function<void()> callback, Handle<Component> owner = {}, std::string label = {});

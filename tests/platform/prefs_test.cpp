@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -133,7 +134,10 @@ protected:
 INSTANTIATE_TEST_SUITE_P(
     Stores, PreferencesContractTest,
     testing::Values(StoreKind{"Memory", [](const fs::path&) { return MakeMemoryPreferences(); }},
-                    StoreKind{"Sqlite", [](const fs::path& dir) { return OpenSqlitePreferences(dir); }}),
+                    StoreKind{"Sqlite", [](const fs::path& dir) { return OpenSqlitePreferences(dir); }},
+                    // Without the pending log every change commits on the caller's thread.
+                    StoreKind{"SqliteDirect",
+                              [](const fs::path& dir) { return OpenSqlitePreferences(dir, {.pendingBytes = 0}); }}),
     [](const testing::TestParamInfo<StoreKind>& info) { return info.param.name; });
 
 TEST_P(PreferencesContractTest, MissingKeyIsAbsent) {
@@ -255,8 +259,8 @@ TEST_F(SqlitePreferencesTest, ValuesSurviveTheProcessBeingKilled) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child failed before it was killed, status " << status;
-    // Still in the log, never checkpointed: reopening must recover it.
-    ASSERT_TRUE(fs::exists(WithSuffix(File(), "-wal")));
+    // Nothing was closed: the changes are in the pending log (and perhaps the database's log).
+    ASSERT_GT(fs::file_size(WithSuffix(File(), "-pending")), 0u);
 
     auto store = OpenSqlitePreferences(dir.Path());
     EXPECT_TRUE(store->Get("GameData") == LargeValue());
@@ -269,8 +273,8 @@ std::uintmax_t LogBytes(const fs::path& file) {
     return ec ? 0 : size;
 }
 
-TEST_F(SqlitePreferencesTest, TheLogStaysUnderItsLimitWhenSetsNeverPause) {
-    // The quiet-time copy never comes: only the limit keeps the log in check.
+TEST_F(SqlitePreferencesTest, TheLogStaysUnderItsLimit) {
+    // The copy from a given size never comes: only the limit keeps the log in check.
     const SqliteLogOptions log{.checkpointFromBytes = 1u << 30, .logLimitBytes = 1u << 20};
     auto store = OpenSqlitePreferences(dir.Path(), log);
     std::string value = LargeValue();
@@ -279,9 +283,10 @@ TEST_F(SqlitePreferencesTest, TheLogStaysUnderItsLimitWhenSetsNeverPause) {
         value[20] = static_cast<char>('a' + i % 26);
         value += 'x';  // a new length: the whole value is written again
         store->Set("GameData", value);
+        store->Flush();
         largest = std::max(largest, LogBytes(File()));
     }
-    // Past the limit by at most the one Set that crossed it (≈ 160 KB of pages and headers).
+    // Past the limit by at most the one commit that crossed it (≈ 160 KB of pages and headers).
     EXPECT_GT(largest, 0u);
     EXPECT_LE(largest, log.logLimitBytes + 256 * 1024);
     EXPECT_TRUE(store->Get("GameData") == value);
@@ -289,20 +294,141 @@ TEST_F(SqlitePreferencesTest, TheLogStaysUnderItsLimitWhenSetsNeverPause) {
     EXPECT_TRUE(OpenSqlitePreferences(dir.Path())->Get("GameData") == value);
 }
 
-TEST_F(SqlitePreferencesTest, TheLogIsCopiedBackOnceSetsPause) {
+TEST_F(SqlitePreferencesTest, TheLogIsCopiedBackOffTheCallersThread) {
     auto store = OpenSqlitePreferences(dir.Path(), {.checkpointFromBytes = 256 * 1024, .logLimitBytes = 1u << 30});
     std::string value = LargeValue();
-    for (int i = 0; i < 4; ++i) store->Set("GameData", value += 'x');
     const auto before = fs::file_size(File());
-    // The copy runs on the store's own thread a quarter of a second after the last Set.
+    for (int i = 0; i < 4; ++i) {
+        store->Set("GameData", value += 'x');
+        store->Flush();
+    }
+    // The writer copies the log back right after the commit that took it past 256 KB.
     for (int wait = 0; wait < 100 && fs::file_size(File()) == before; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_GT(fs::file_size(File()), before) << "the database file never received the log";
-    // The next Set starts the log over instead of making it longer.
+    // The next commit starts the log over instead of making it longer.
     const auto logBefore = LogBytes(File());
     store->Set("GameData", value += 'x');
+    store->Flush();
     EXPECT_LE(LogBytes(File()), logBefore);
     EXPECT_TRUE(store->Get("GameData") == value);
+}
+
+// What a child process leaves when it is killed after `changes` ran on a store of `dir`; with
+// `databaseLocked` the database refuses every commit meanwhile, so the changes are only in the
+// pending log.
+void KillAfter(const fs::path& dir, bool databaseLocked, SqliteLogOptions options,
+               const std::function<void(PreferencesStore&)>& changes) {
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        try {
+            auto store = OpenSqlitePreferences(dir, options);
+            std::unique_ptr<RawConnection> locker;
+            if (databaseLocked) {
+                locker = std::make_unique<RawConnection>(dir / PREFERENCES_FILE_NAME);
+                locker->Exec("BEGIN IMMEDIATE");
+            }
+            changes(*store);
+            ::raise(SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child failed before it was killed, status " << status;
+}
+
+TEST_F(SqlitePreferencesTest, PendingChangesAreRecoveredAfterAKill) {
+    const fs::path pending = WithSuffix(File(), "-pending");
+    const std::string large = LargeValue();
+    auto changes = [&](PreferencesStore& store) {
+        store.Set("GameData", "first");
+        store.Set("user_id", "12345");
+        store.Set("GameData", large);
+        store.Delete("user_id");
+        store.Set("login_hash", "last");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;  // to the pending log after the kill
+        std::string gameData;
+        std::optional<std::string> loginHash;
+    };
+    const std::vector<Case> cases = {
+        {"whole", [] {}, large, "last"},
+        // Killed while writing the last change: it had not returned, the ones before had.
+        {"last change torn", [&] { fs::resize_file(pending, fs::file_size(pending) - 3); }, large, std::nullopt},
+        {"last change garbled",
+         [&] {
+             std::string bytes = ReadBytes(pending);
+             bytes[bytes.size() - 2] ^= 0x20;
+             WriteBytes(pending, bytes);
+         },
+         large, std::nullopt},
+        {"noise after the last change",
+         [&] {
+             std::string bytes = ReadBytes(pending);
+             bytes += std::string(4096, '\x5a');
+             WriteBytes(pending, bytes);
+         },
+         large, "last"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KillAfter(dir.Path(), true, {}, changes);
+        c.damage();
+        {
+            auto store = OpenSqlitePreferences(dir.Path());
+            EXPECT_TRUE(store->Get("GameData") == c.gameData);
+            EXPECT_FALSE(store->Has("user_id"));
+            EXPECT_EQ(store->Get("login_hash"), c.loginHash);
+        }
+        // Recovered into the database, the pending log is cleared.
+        EXPECT_EQ(fs::file_size(pending), 0u);
+        RawConnection other(File());
+        other.Exec("DELETE FROM preferences");
+    }
+}
+
+TEST_F(SqlitePreferencesTest, AnOldPendingLogIsNotReplayedOverNewerChanges) {
+    // The pending log is never synced: after a power cut it may show entries the database has long
+    // had, and newer values since.
+    const fs::path pending = WithSuffix(File(), "-pending");
+    KillAfter(dir.Path(), true, {}, [](PreferencesStore& store) { store.Set("GameData", "older"); });
+    const std::string stale = ReadBytes(pending);
+    OpenSqlitePreferences(dir.Path())->Set("GameData", "newer");
+    WriteBytes(pending, stale);
+    EXPECT_EQ(OpenSqlitePreferences(dir.Path())->Get("GameData"), "newer");
+}
+
+TEST_F(SqlitePreferencesTest, ARingWrappedManyTimesRecoversTheNewestValues) {
+    // A 64 KB ring: the values of 5 KB wrap it every dozen changes.
+    KillAfter(dir.Path(), false, {.pendingBytes = 64 * 1024}, [](PreferencesStore& store) {
+        for (int i = 0; i < 200; ++i)
+            store.Set("key " + std::to_string(i % 3), std::to_string(i) + std::string(5000, 'v'));
+    });
+    auto store = OpenSqlitePreferences(dir.Path());
+    for (int newest : {197, 198, 199})
+        EXPECT_TRUE(store->Get("key " + std::to_string(newest % 3)) == std::to_string(newest) + std::string(5000, 'v'))
+            << newest;
+}
+
+TEST_F(SqlitePreferencesTest, AValueTooLargeForThePendingLogIsCommittedInOrder) {
+    auto store = OpenSqlitePreferences(dir.Path(), {.pendingBytes = 64 * 1024});
+    store->Set("GameData", "small, written ahead");
+    store->Set("GameData", LargeValue());  // more than a quarter of the log: straight to the database
+    RawConnection other(File());
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other.Db(), "SELECT length(CAST(value AS BLOB)) FROM preferences WHERE key = 'GameData'", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(stmt, 0), static_cast<sqlite3_int64>(LargeValue().size()));
+    sqlite3_finalize(stmt);
+    store.reset();
+    EXPECT_TRUE(OpenSqlitePreferences(dir.Path())->Get("GameData") == LargeValue());
 }
 
 TEST_F(SqlitePreferencesTest, CreatesMissingFolders) {
@@ -375,26 +501,42 @@ TEST_F(SqlitePreferencesTest, FilesWithoutPermissionAreRefused) {
     EXPECT_THAT(message, HasSubstr("Permission denied"));
 }
 
-TEST_F(SqlitePreferencesTest, FailedWriteThrowsAndKeepsTheOldValue) {
+TEST_F(SqlitePreferencesTest, ChangesTheDatabaseRefusesAreKeptUntilItTakesThem) {
     auto store = OpenSqlitePreferences(dir.Path());
     store->Set("GameData", "old");
+    store->Flush();
     {
         RawConnection other(File());
         other.Exec("BEGIN IMMEDIATE");
+        // Written ahead: the Set returns, and the store reads its own change.
+        store->Set("GameData", "new");
+        EXPECT_EQ(store->Get("GameData"), "new");
         try {
-            store->Set("GameData", "new");
+            store->Flush();
+            ADD_FAILURE() << "Flush succeeded while another connection held the write lock";
+        } catch (const PreferencesError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(File().string()));
+            EXPECT_THAT(e.what(), HasSubstr("locked"));
+        }
+        EXPECT_EQ(store->Get("GameData"), "new");
+
+        // A second store of the folder finds the pending log taken and commits on the caller's
+        // thread: the refusal is its Set's error.
+        auto second = OpenSqlitePreferences(dir.Path());
+        try {
+            second->Set("user_id", "12345");
             ADD_FAILURE() << "Set succeeded while another connection held the write lock";
         } catch (const PreferencesError& e) {
             EXPECT_THAT(e.what(), HasSubstr(File().string()));
-            EXPECT_THAT(e.what(), HasSubstr("GameData"));
+            EXPECT_THAT(e.what(), HasSubstr("user_id"));
             EXPECT_THAT(e.what(), HasSubstr("locked"));
         }
-        EXPECT_THROW(store->Delete("GameData"), PreferencesError);
+        EXPECT_THROW(second->Delete("GameData"), PreferencesError);
+        EXPECT_FALSE(second->Has("user_id"));
         other.Exec("ROLLBACK");
     }
-    EXPECT_EQ(store->Get("GameData"), "old");
-    store->Set("GameData", "new");
-    EXPECT_EQ(store->Get("GameData"), "new");
+    store->Flush();
+    EXPECT_EQ(OpenSqlitePreferences(dir.Path(), {.pendingBytes = 0})->Get("GameData"), "new");
 }
 
 TEST_F(SqlitePreferencesTest, DatabaseLockedByAnotherProcessIsRefused) {
@@ -436,6 +578,7 @@ TEST_F(SqlitePreferencesTest, FileFormat) {
     auto store = OpenSqlitePreferences(dir.Path());
     const std::string value = "a\0b"s + LargeValue();
     store->Set("GameData", value);
+    store->Flush();
 
     RawConnection other(File());
     sqlite3_stmt* stmt = nullptr;

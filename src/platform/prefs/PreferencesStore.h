@@ -29,22 +29,30 @@ public:
     virtual bool Has(std::string_view key) const = 0;
     // Deleting a key that is not there does nothing.
     virtual void Delete(std::string_view key) = 0;
+    // Returns once every change so far is in the store's main file, where other programs see it; a
+    // store that takes changes ahead of that file throws PreferencesError when the file refuses them
+    // (the changes stay kept and are tried again).
+    virtual void Flush() {}
 };
 
 inline constexpr std::string_view PREFERENCES_FILE_NAME = "preferences.sqlite3";
 
-// When the SQLite store copies its write-ahead log back into the database. A Set only appends to
-// the log; copying it back syncs the disk twice and takes milliseconds, so it happens on a thread of
-// the store's own, once the log holds `checkpointFromBytes` and no Set has come for a quarter of a
-// second, and when the store closes. Should Sets never pause, the one that takes the log past
-// `logLimitBytes` copies it back itself, so the log never grows without bound.
+// How the SQLite store writes. A Set appends the change to a pending log of `pendingBytes`
+// ("preferences.sqlite3-pending", one write) and returns: a killed process loses nothing that is in
+// the operating system. The store's own thread commits the newest change of each key to the
+// database, and copies the database's write-ahead log back once it holds `checkpointFromBytes`
+// (which syncs the disk twice and takes milliseconds). Should a reader keep that copy from finishing,
+// the thread waits for it once the log passes `logLimitBytes`, so the log never grows without bound.
+// Without a pending log (another store of this folder has it, or `pendingBytes` is 0) and for a value
+// larger than a quarter of it, a Set commits on the caller's thread.
 struct SqliteLogOptions {
     std::uint64_t checkpointFromBytes = 4u << 20;
     std::uint64_t logLimitBytes = 32u << 20;
+    std::uint64_t pendingBytes = 32u << 20;
 };
 
 // One SQLite database "preferences.sqlite3" in dataDir (created, with the folder, if missing).
-// The file (and its -wal/-shm companions) gets mode 0600. A file there that is not a SQLite
+// The file (and its -wal, -shm and -pending companions) gets mode 0600. A file there that is not a SQLite
 // database is refused with PreferencesError and left as it is.
 std::unique_ptr<PreferencesStore> OpenSqlitePreferences(const std::filesystem::path& dataDir,
                                                         SqliteLogOptions log = {});
