@@ -558,6 +558,7 @@ TEST_F(SqlitePreferencesTest, FilesAreOwnerOnlyWhateverTheUmask) {
             EXPECT_EQ(ModeOf(File()), 0600u);
             EXPECT_EQ(ModeOf(WithSuffix(File(), "-wal")), 0600u);
             EXPECT_EQ(ModeOf(WithSuffix(File(), "-shm")), 0600u);
+            EXPECT_EQ(ModeOf(WithSuffix(File(), "-pending")), 0600u);
         }
         ::umask(previous);
         fs::remove_all(dir.Path());

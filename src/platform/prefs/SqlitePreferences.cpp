@@ -144,14 +144,15 @@ struct Change {
 // from the newest whole entry, and committed before anything else.
 class PendingLog {
 public:
-    // Returns null when another store holds the file: only one may write ahead in a folder.
+    // Returns null when another store holds the file (only one may write ahead in a folder), or the
+    // file system cannot lock it: such a store commits on the caller's thread.
     static std::unique_ptr<PendingLog> Open(const fs::path& file, std::uint64_t capacity) {
         int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FILE_MODE);
         if (fd < 0) Fail(file, "cannot open", std::strerror(errno));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int err = errno;
             ::close(fd);
-            if (err == EWOULDBLOCK) return nullptr;
+            if (err == EWOULDBLOCK || err == ENOLCK || err == EOPNOTSUPP) return nullptr;
             Fail(file, "cannot lock", std::strerror(err));
         }
         auto log = std::unique_ptr<PendingLog>(new PendingLog(file, fd, capacity));
