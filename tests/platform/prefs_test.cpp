@@ -241,16 +241,22 @@ TEST_F(SqlitePreferencesTest, ValuesSurviveReopening) {
     EXPECT_EQ(OpenSqlitePreferences(dir.Path())->Get("user_id"), "67890");
 }
 
-TEST_F(SqlitePreferencesTest, ValuesSurviveTheProcessBeingKilled) {
+// What a child process leaves when it is killed after `changes` ran on a store of `dir`; with
+// `databaseLocked` the database refuses every commit meanwhile, so the changes are only in the
+// pending log.
+void KillAfter(const fs::path& dir, bool databaseLocked, SqliteLogOptions options,
+               const std::function<void(PreferencesStore&)>& changes) {
     pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
         try {
-            auto store = OpenSqlitePreferences(dir.Path());
-            store->Set("GameData", LargeValue());
-            store->Set("user_id", "12345");
-            store->Delete("user_id");
-            // With the store still open: nothing gets to close or checkpoint it.
+            auto store = OpenSqlitePreferences(dir, options);
+            std::unique_ptr<RawConnection> locker;
+            if (databaseLocked) {
+                locker = std::make_unique<RawConnection>(dir / PREFERENCES_FILE_NAME);
+                locker->Exec("BEGIN IMMEDIATE");
+            }
+            changes(*store);
             ::raise(SIGKILL);
         } catch (...) {
         }
@@ -259,6 +265,15 @@ TEST_F(SqlitePreferencesTest, ValuesSurviveTheProcessBeingKilled) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child failed before it was killed, status " << status;
+}
+
+TEST_F(SqlitePreferencesTest, ValuesSurviveTheProcessBeingKilled) {
+    // With the store still open: nothing gets to close or checkpoint it.
+    KillAfter(dir.Path(), false, {}, [](PreferencesStore& store) {
+        store.Set("GameData", LargeValue());
+        store.Set("user_id", "12345");
+        store.Delete("user_id");
+    });
     // Nothing was closed: the changes are in the pending log (and perhaps the database's log).
     ASSERT_GT(fs::file_size(WithSuffix(File(), "-pending")), 0u);
 
@@ -312,32 +327,6 @@ TEST_F(SqlitePreferencesTest, TheLogIsCopiedBackOffTheCallersThread) {
     store->Flush();
     EXPECT_LE(LogBytes(File()), logBefore);
     EXPECT_TRUE(store->Get("GameData") == value);
-}
-
-// What a child process leaves when it is killed after `changes` ran on a store of `dir`; with
-// `databaseLocked` the database refuses every commit meanwhile, so the changes are only in the
-// pending log.
-void KillAfter(const fs::path& dir, bool databaseLocked, SqliteLogOptions options,
-               const std::function<void(PreferencesStore&)>& changes) {
-    pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        try {
-            auto store = OpenSqlitePreferences(dir, options);
-            std::unique_ptr<RawConnection> locker;
-            if (databaseLocked) {
-                locker = std::make_unique<RawConnection>(dir / PREFERENCES_FILE_NAME);
-                locker->Exec("BEGIN IMMEDIATE");
-            }
-            changes(*store);
-            ::raise(SIGKILL);
-        } catch (...) {
-        }
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child failed before it was killed, status " << status;
 }
 
 TEST_F(SqlitePreferencesTest, PendingChangesAreRecoveredAfterAKill) {
