@@ -1,6 +1,7 @@
 #include "Skin.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ArtMath.h"
 
@@ -281,6 +282,28 @@ Image Magatama(int s) {
     return img;
 }
 
+// A double-headed arrow across the box, outlined so it reads over any view: the tutorial's "drag
+// sideways".
+Image SidewaysArrow(int w, int h) {
+    Image img(w, h);
+    auto inside = [&](double fx, double fy, double grow) {
+        double dy = std::abs(fy - 0.5);
+        double head = 0.3;  // each head's share of the width
+        double fromEnd = std::min(fx, 1 - fx);
+        if (fromEnd < -grow) return false;
+        if (fromEnd < head) return dy < (fromEnd + grow) / head * 0.45 + grow;
+        return dy < 0.14 + grow;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Inset, so the outline round the tips stays inside the box.
+            double fx = ((x + 0.5) / w - 0.5) / 0.9 + 0.5, fy = (y + 0.5) / h;
+            if (inside(fx, fy, 0)) img.At(x, y) = Lit(TEXT, fx, fy);
+            else if (inside(fx, fy, 0.06)) img.At(x, y) = OUTLINE;
+        }
+    return img;
+}
+
 }  // namespace
 
 bool SheetHasAlpha(const std::string& sheet) {
@@ -347,6 +370,8 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             out.border = PANEL_BORDER;
         } else if (sprite == "magatama") {
             out.image = Magatama(96);
+        } else if (sprite == "arrow_sideways") {
+            out.image = SidewaysArrow(120, 80);
         } else {
             out.image = Button(240, 96, LabelOf(sprite), seed);
             out.warning = true;
