@@ -1,5 +1,6 @@
 // Tests of the real window; they need a display, so tests/desktop/run-under-xvfb runs them under a
 // virtual X server with Mesa's software OpenGL.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <glm/gtc/constants.hpp>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -119,6 +122,41 @@ TEST_F(WindowTest, APictureThatDoesNotDecodeIsLoggedOnceAndDrawnAsAPlaceholder) 
     const uint8_t* p = shot.At(shot.width / 2, shot.height / 2);
     EXPECT_TRUE((p[0] > 200 && p[1] < 50 && p[2] > 200) || (p[0] < 50 && p[1] < 50 && p[2] < 50))
         << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+}
+
+// Counts the flushes the engine asks of it when the game goes to the background.
+class FlushCount : public PreferencesStore {
+public:
+    std::optional<std::string> Get(std::string_view) const override { return std::nullopt; }
+    void Set(std::string_view, std::string_view) override {}
+    bool Has(std::string_view) const override { return false; }
+    void Delete(std::string_view) override {}
+    void Flush() override { ++flushes; }
+    int flushes = 0;
+};
+
+void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST_F(WindowTest, MinimisingPutsTheGameInTheBackgroundOnceAndWritesTheSavesOut) {
+    Open(PngOf(64, 32, Gradient));
+    auto store = std::make_shared<FlushCount>();
+    engine->SetService<PreferencesStore>(store);
+
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);  // a second notice changes nothing
+    window->PumpEvents();
+    EXPECT_TRUE(window->Paused());
+    EXPECT_EQ(store->flushes, 1);
+
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    window->PumpEvents();
+    EXPECT_FALSE(window->Paused());
+    EXPECT_EQ(store->flushes, 1);
 }
 
 // ---- the whole program, driven by a script into a room ----
