@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "platform/scene/Inspect.h"
@@ -50,6 +51,13 @@ std::string Shown(const nlohmann::json& value) {
 
 // + 0.0f turns the -0 that Euler angles come out with into 0.
 nlohmann::json Vec3Json(const glm::vec3& v) { return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}; }
+
+// "TYPE.MEMBER" of `call` and `expect-field`, split at its dot; nothing when either side is empty.
+std::optional<std::pair<std::string, std::string>> SplitTypeMember(const std::string& text) {
+    auto dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return std::nullopt;
+    return std::pair{text.substr(0, dot), text.substr(dot + 1)};
+}
 
 bool ParseBool(const std::string& text, bool& out) {
     if (text == "true") {
@@ -218,8 +226,8 @@ void ScriptRunner::AddBuiltins() {
         [this](const ScriptLine& l) {
             SceneObject* o = Lookup(l.args[0]);
             if (!o) return CommandResult::Fail("no object at " + l.args[0]);
-            auto dot = l.args[1].find('.');
-            std::string type = l.args[1].substr(0, dot), method = l.args[1].substr(dot + 1);
+            const auto member = *SplitTypeMember(l.args[1]);
+            const std::string &type = member.first, &method = member.second;
             platform::Component* c = o->GetComponentByType(type);
             if (!c) return CommandResult::Fail(l.args[0] + " has no " + type + " component");
             const platform::MethodInfo* m = c->Type()->FindMethod(method);
@@ -230,10 +238,7 @@ void ScriptRunner::AddBuiltins() {
             return CommandResult::Ok();
         },
         [](const ScriptLine& l) {
-            auto dot = l.args[1].find('.');
-            return dot == std::string::npos || dot == 0 || dot + 1 == l.args[1].size()
-                       ? std::string("the second argument is TYPE.METHOD")
-                       : std::string();
+            return SplitTypeMember(l.args[1]) ? std::string() : std::string("the second argument is TYPE.METHOD");
         });
     AddCommand(
         "set-date", 1, 2,
@@ -334,8 +339,8 @@ void ScriptRunner::AddBuiltins() {
         [this](const ScriptLine& l) {
             SceneObject* o = Lookup(l.args[0]);
             if (!o) return CommandResult::Fail("no object at " + l.args[0]);
-            auto dot = l.args[1].find('.');
-            std::string type = l.args[1].substr(0, dot), name = l.args[1].substr(dot + 1);
+            const auto member = *SplitTypeMember(l.args[1]);
+            const std::string &type = member.first, &name = member.second;
             nlohmann::json have;
             if (type == "Transform") {
                 auto field = std::find_if(TransformFields().begin(), TransformFields().end(),
@@ -358,9 +363,7 @@ void ScriptRunner::AddBuiltins() {
             return CommandResult::Fail(l.args[0] + " " + l.args[1] + " is " + Shown(have));
         },
         [](const ScriptLine& l) -> std::string {
-            auto dot = l.args[1].find('.');
-            if (dot == std::string::npos || dot == 0 || dot + 1 == l.args[1].size())
-                return "TYPE.FIELD expected, not " + l.args[1];
+            if (!SplitTypeMember(l.args[1])) return "TYPE.FIELD expected, not " + l.args[1];
             return {};
         });
     AddCommand("dump-save", 0, 0, [this](const ScriptLine&) {
