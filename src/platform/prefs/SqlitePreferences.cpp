@@ -366,9 +366,6 @@ public:
         SetConnectionPragmas(writerDb_.get());
         writerSet_ = Prepare(writerDb_.get(), UPSERT);
         writerDelete_ = Prepare(writerDb_.get(), DELETE);
-        begin_ = Prepare(writerDb_.get(), "BEGIN IMMEDIATE");
-        commit_ = Prepare(writerDb_.get(), "COMMIT");
-        rollback_ = Prepare(writerDb_.get(), "ROLLBACK");
 
         // Replaces SQLite's automatic checkpoint, which would copy the log back inside a commit.
         sqlite3_wal_hook(db_.get(), &SqlitePreferences::AfterCallerCommit, this);
@@ -432,13 +429,7 @@ public:
             return;
         }
         WaitCommitted(lock, lastSeq_, WriteAction(key));
-        StatementUse use(set_.get());
-        BindKey(set_.get(), key, "cannot write");
-        if (sqlite3_bind_text64(set_.get(), 2, NonNull(value), value.size(), SQLITE_STATIC, SQLITE_UTF8) !=
-            SQLITE_OK) {
-            Fail(file_, WriteAction(key), sqlite3_errmsg(db_.get()));
-        }
-        if (sqlite3_step(set_.get()) != SQLITE_DONE) Fail(file_, WriteAction(key), sqlite3_errmsg(db_.get()));
+        if (!Apply(CallerStatements(), key, value)) Fail(file_, WriteAction(key), sqlite3_errmsg(db_.get()));
     }
 
     void Delete(std::string_view key) override {
@@ -448,9 +439,8 @@ public:
             return;
         }
         WaitCommitted(lock, lastSeq_, DeleteAction(key));
-        StatementUse use(delete_.get());
-        BindKey(delete_.get(), key, "cannot write");
-        if (sqlite3_step(delete_.get()) != SQLITE_DONE) Fail(file_, DeleteAction(key), sqlite3_errmsg(db_.get()));
+        if (!Apply(CallerStatements(), key, std::nullopt))
+            Fail(file_, DeleteAction(key), sqlite3_errmsg(db_.get()));
     }
 
     void Flush() override {
@@ -503,25 +493,14 @@ private:
         std::vector<Change> changes = pending_->Recover(newest);
         std::erase_if(changes, [&](const Change& change) { return change.seq <= held; });
         if (!changes.empty()) {
-            Exec(db_.get(), "BEGIN IMMEDIATE", "cannot recover the pending changes");
-            try {
-                for (const Change& change : changes) {
-                    sqlite3_stmt* stmt = change.kind == ChangeKind::Set ? set_.get() : delete_.get();
-                    StatementUse use(stmt);
-                    BindKey(stmt, change.key, "cannot recover");
-                    if (change.kind == ChangeKind::Set &&
-                        sqlite3_bind_text64(stmt, 2, NonNull(change.value), change.value.size(), SQLITE_STATIC,
-                                            SQLITE_UTF8) != SQLITE_OK)
-                        Fail(file_, "cannot recover \"" + change.key + "\"", sqlite3_errmsg(db_.get()));
-                    if (sqlite3_step(stmt) != SQLITE_DONE)
-                        Fail(file_, "cannot recover \"" + change.key + "\"", sqlite3_errmsg(db_.get()));
-                }
-                Exec(db_.get(), CountSql(newest).c_str(), "cannot recover the pending changes");
-                Exec(db_.get(), "COMMIT", "cannot recover the pending changes");
-            } catch (...) {
-                sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
+            Batch batch{.seq = newest};
+            for (Change& change : changes) {
+                auto value = change.kind == ChangeKind::Set ? std::make_shared<const std::string>(std::move(change.value))
+                                                            : nullptr;
+                batch.changes.emplace_back(std::move(change.key), Waiting{change.seq, std::move(value)});
             }
+            std::string error = Commit(db_.get(), CallerStatements(), batch);
+            if (!error.empty()) Fail(file_, "cannot recover the pending changes", error);
         }
         pending_->Clear();
         lastSeq_ = committedSeq_ = std::max(held, newest);
@@ -588,7 +567,7 @@ private:
             if (pending) {
                 Batch batch = TakeBatch();
                 lock.unlock();
-                std::string error = Commit(batch);
+                std::string error = Commit(writerDb_.get(), {writerSet_.get(), writerDelete_.get()}, batch);
                 lock.lock();
                 ++attempts_;
                 if (error.empty()) {
@@ -637,34 +616,40 @@ private:
         return batch;
     }
 
-    // On the writer's connection; returns the database's complaint, empty when committed.
-    std::string Commit(const Batch& batch) {
-        sqlite3* db = writerDb_.get();
-        auto step = [&](sqlite3_stmt* stmt) {
-            StatementUse use(stmt);
-            return sqlite3_step(stmt) == SQLITE_DONE;
+    // A connection's statements that write one change.
+    struct Writes {
+        sqlite3_stmt* upsert;
+        sqlite3_stmt* erase;
+    };
+    Writes CallerStatements() const { return {set_.get(), delete_.get()}; }
+
+    // Sets the key to the value, or deletes it when there is none; false when SQLite refuses (the
+    // connection holds its message).
+    static bool Apply(Writes writes, std::string_view key, std::optional<std::string_view> value) {
+        sqlite3_stmt* stmt = value ? writes.upsert : writes.erase;
+        StatementUse use(stmt);
+        return sqlite3_bind_text64(stmt, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK &&
+               (!value || sqlite3_bind_text64(stmt, 2, NonNull(*value), value->size(), SQLITE_STATIC, SQLITE_UTF8) ==
+                              SQLITE_OK) &&
+               sqlite3_step(stmt) == SQLITE_DONE;
+    }
+
+    // The batch's changes in order, and the count of changes the database holds, as one transaction;
+    // returns the database's complaint, empty when committed.
+    static std::string Commit(sqlite3* db, Writes writes, const Batch& batch) {
+        auto fail = [db](std::string error) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return error;
         };
-        if (!step(begin_.get())) return sqlite3_errmsg(db);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
         for (const auto& [key, change] : batch.changes) {
-            sqlite3_stmt* stmt = change.value ? writerSet_.get() : writerDelete_.get();
-            StatementUse use(stmt);
-            bool bound = sqlite3_bind_text64(stmt, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8) ==
-                             SQLITE_OK &&
-                         (!change.value || sqlite3_bind_text64(stmt, 2, NonNull(*change.value),
-                                                               change.value->size(), SQLITE_STATIC,
-                                                               SQLITE_UTF8) == SQLITE_OK);
-            if (!bound || sqlite3_step(stmt) != SQLITE_DONE) {
-                std::string error = "cannot write \"" + key + "\": " + sqlite3_errmsg(db);
-                step(rollback_.get());
-                return error;
-            }
+            std::optional<std::string_view> value;
+            if (change.value) value = *change.value;
+            if (!Apply(writes, key, value)) return fail("cannot write \"" + key + "\": " + sqlite3_errmsg(db));
         }
         if (sqlite3_exec(db, CountSql(batch.seq).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-            !step(commit_.get())) {
-            std::string error = sqlite3_errmsg(db);
-            step(rollback_.get());
-            return error;
-        }
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(sqlite3_errmsg(db));
         return {};
     }
 
@@ -774,9 +759,6 @@ private:
     DbPtr writerDb_;
     StmtPtr writerSet_;
     StmtPtr writerDelete_;
-    StmtPtr begin_;
-    StmtPtr commit_;
-    StmtPtr rollback_;
     std::thread writer_;
 };
 
