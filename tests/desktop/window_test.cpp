@@ -10,7 +10,6 @@
 #include <fstream>
 #include <glm/gtc/constants.hpp>
 #include <memory>
-#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,6 +20,7 @@
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/world/Camera.h"
 #include "platform/world/World.h"
+#include "support/FlushProbe.h"
 #include "support/TempContent.h"
 
 using namespace platform;
@@ -124,17 +124,6 @@ TEST_F(WindowTest, APictureThatDoesNotDecodeIsLoggedOnceAndDrawnAsAPlaceholder) 
         << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
 }
 
-// Counts the flushes the engine asks of it when the game goes to the background.
-class FlushCount : public PreferencesStore {
-public:
-    std::optional<std::string> Get(std::string_view) const override { return std::nullopt; }
-    void Set(std::string_view, std::string_view) override {}
-    bool Has(std::string_view) const override { return false; }
-    void Delete(std::string_view) override {}
-    void Flush() override { ++flushes; }
-    int flushes = 0;
-};
-
 void PushWindowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -144,7 +133,7 @@ void PushWindowEvent(Uint8 what) {
 
 TEST_F(WindowTest, MinimisingPutsTheGameInTheBackgroundOnceAndWritesTheSavesOut) {
     Open(PngOf(64, 32, Gradient));
-    auto store = std::make_shared<FlushCount>();
+    auto store = std::make_shared<testing_support::FlushProbe>();
     engine->SetService<PreferencesStore>(store);
 
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);

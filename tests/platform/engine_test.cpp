@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/prefs/PreferencesStore.h"
+#include "support/FlushProbe.h"
 #include "support/TempContent.h"
 
 using namespace platform;
@@ -406,27 +405,8 @@ TEST_F(EngineTest, ShutdownRunsDestroyCallbacksAndResets) {
 
 }  // namespace
 
-namespace {
-
-// Counts the flushes asked of it; refuses them when `refuse` is set.
-class FlushProbe : public PreferencesStore {
-public:
-    std::optional<std::string> Get(std::string_view) const override { return std::nullopt; }
-    void Set(std::string_view, std::string_view) override {}
-    bool Has(std::string_view) const override { return false; }
-    void Delete(std::string_view) override {}
-    void Flush() override {
-        ++flushes;
-        if (refuse) throw PreferencesError("preferences file \"p\": cannot write the pending changes: disk full");
-    }
-    int flushes = 0;
-    bool refuse = false;
-};
-
-}  // namespace
-
 TEST_F(EngineTest, GoingToTheBackgroundWritesThePreferencesOut) {
-    auto store = std::make_shared<FlushProbe>();
+    auto store = std::make_shared<testing_support::FlushProbe>();
     engine->SetService<PreferencesStore>(store);
     AddProbe(engine->CreateObject("a"), "a");
     engine->SetApplicationPaused(false);
