@@ -493,7 +493,8 @@ private:
         std::vector<Change> changes = pending_->Recover(newest);
         std::erase_if(changes, [&](const Change& change) { return change.seq <= held; });
         if (!changes.empty()) {
-            Batch batch{.seq = newest};
+            Batch batch;
+            batch.seq = newest;
             for (Change& change : changes) {
                 auto value = change.kind == ChangeKind::Set ? std::make_shared<const std::string>(std::move(change.value))
                                                             : nullptr;
