@@ -309,3 +309,10 @@ int32_t EventController::CurrentViewFov() const {
     const SceneData::Param* view = game->scene_dic.Find(game->SceneString());
     return view ? view->camera_fov : 0;
 }
+
+EventController* RoomSequencer(platform::Engine& engine, const std::string& caller) {
+    platform::SceneObject* manager = engine.Find("Manager");
+    EventController* sequencer = manager ? manager->GetComponent<EventController>() : nullptr;
+    if (!sequencer) engine.GetLog().Error(caller + ": no active \"Manager\" with an EventController");
+    return sequencer;
+}

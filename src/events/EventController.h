@@ -12,6 +12,7 @@
 #include "state/Tables.h"
 
 namespace platform {
+class Engine;
 class Image;
 class SceneObject;
 }  // namespace platform
@@ -158,3 +159,6 @@ private:
 
     Run* run_ = nullptr;
 };
+
+// The sequencer of the story scene (the EventController of "Manager"), or null (logged with who asked).
+EventController* RoomSequencer(platform::Engine& engine, const std::string& caller);

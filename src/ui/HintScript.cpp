@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "events/EventController.h"
-#include "events/touch/TouchTargets.h"
 #include "online/Client.h"
 #include "online/OpenAD.h"
 #include "platform/Engine.h"

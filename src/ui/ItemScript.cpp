@@ -1,7 +1,6 @@
 #include "ui/ItemScript.h"
 
 #include "events/EventController.h"
-#include "events/touch/TouchTargets.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Widgets.h"
 #include "state/GameData.h"

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "events/EventController.h"
-#include "events/touch/TouchTargets.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/widgets/Button.h"
