@@ -10,7 +10,6 @@
 #include "platform/widgets/Graphic.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
-#include "ui/UIController.h"
 
 namespace {
 // Single-precision sums of frame times fall a few millionths short of a whole second; without this
@@ -249,8 +248,6 @@ bool EventController::Dispatch(const EventData::Param& row) {
 // ---- shared helpers ----
 
 namespace events {
-
-UIController* Ui(EventController& controller) { return UIController::Of(controller.GetEngine()); }
 
 SoundController* Sound() { return SoundController::GetInstance(); }
 

@@ -6,20 +6,20 @@
 #include "events/AdvertRecovery.h"
 #include "events/EventController.h"
 #include "events/EventCommon.h"
+#include "events/GameBar.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
-#include "ui/UIController.h"
 
 namespace {
 
 using events::IsCutscenePlace;
 
 bool IsPopupOpen(platform::Engine& engine) {
-    UIController* ui = UIController::Of(engine);
-    return ui && ui->isOpenUI();
+    GameBar* bar = FindGameBar(engine);
+    return bar && bar->isOpenUI();
 }
 
 // A template placed at the world origin as a scene root, renamed; null when it does not load.
@@ -72,21 +72,21 @@ void EventController::SetScnene() {
     const std::string scene = gd->SceneString();
     const SceneData::Param* row = gd->scene_dic.Find(scene);
     if (!row) GetLog().Error("room set-up: scene key not in table: " + scene + "; the room stays empty");
-    UIController* ui = UIController::Of(engine);
+    GameBar* bar = FindGameBar(engine);
 
     if (scene != "SCENE_MORTUARY_DOOR") SpawnAtOrigin(engine, "Prefab/TAP_OBJECT");
-    if (!gd->GetEventFlg("FLG_STAFF_ROOM_MAP") && ui) ui->UndisplayMapButton();
+    if (!gd->GetEventFlg("FLG_STAFF_ROOM_MAP") && bar) bar->UndisplayMapButton();
     if (row && !row->IsFlat()) GetLog().Info("**** 3D *****");
     // May start the held item's use event for this place, before the gates below.
-    if (ui) ui->SetUserItemIcon();
+    if (bar) bar->RefreshHeldItemAndStartUseEvent();
 
     gd->canTouch = false;
     gd->canPushUI = false;
     const std::string place = row ? row->prefab_pass : std::string();
     if (IsCutscenePlace(place)) {
-        if (ui) ui->NotActive();
+        if (bar) bar->NotActive();
     } else {
-        if (ui) ui->DisplayHeader();
+        if (bar) bar->DisplayHeader();
         if (row) ShowRoomName(engine, row->room_name);
         gd->canTouch = true;
         gd->canPushUI = true;

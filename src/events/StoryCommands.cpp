@@ -5,11 +5,11 @@
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
 #include "events/EventController.h"
+#include "events/GameBar.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
-#include "ui/UIController.h"
 
 using event_args::HasKeyword;
 
@@ -127,7 +127,9 @@ void EventController::DeleteItem(const std::string& item_name) {
         game->DeleteItem(item_name);
         game->SetSetItem("");
     }
-    if (UIController* ui = events::Ui(*this)) ui->SetUserItemIcon();
+    // May start a use event here, nested inside this step and replacing this event; the Continue below
+    // then moves that event on, as a recursive sequencer would.
+    if (GameBar* bar = FindGameBar(GetEngine())) bar->RefreshHeldItemAndStartUseEvent();
     Continue();
 }
 
@@ -235,7 +237,7 @@ void EventController::EndEvent(const std::string& not_delete) {
             game->canPushUI = true;
         }
     }
-    if (UIController* ui = events::Ui(*this)) ui->ChangeMapBtn(!HasKeyword(keywords, "map"));
+    if (GameBar* bar = FindGameBar(engine)) bar->ChangeMapBtn(!HasKeyword(keywords, "map"));
     msg_sec = -1;
     if (!HasKeyword(keywords, "camera")) ResetCamera();
     if (HasKeyword(keywords, "next")) {
@@ -259,7 +261,7 @@ void EventController::EndEventAndBackBtn(const std::string& not_delete, const st
         GetLog().Info("nottouch");
         if (game) game->canTouch = false;
     }
-    if (UIController* ui = events::Ui(*this)) ui->ChangeMapBtn(!HasKeyword(keywords, "map"));
+    if (GameBar* bar = FindGameBar(engine)) bar->ChangeMapBtn(!HasKeyword(keywords, "map"));
     msg_sec = -1;
     if (IsFullImageShowing() && CurrentViewFov() != 0) {
         DisplayBackBtn();
@@ -284,17 +286,17 @@ void EventController::PushFullImageBackBtn() {
 void EventController::SetPushingUiButton(bool flg, const std::string& option) {
     if (GameData* game = events::Game()) game->canPushUI = flg;
     if (option.empty())
-        if (UIController* ui = events::Ui(*this)) ui->ClosePopup(false);
+        if (GameBar* bar = FindGameBar(GetEngine())) bar->ClosePopup(false);
     Continue();
 }
 
 void EventController::UpdateUI(const std::string& key) {
-    if (UIController* ui = events::Ui(*this)) ui->UpdateUI(key);
+    if (GameBar* bar = FindGameBar(GetEngine())) bar->UpdateUI(key);
     Continue();
 }
 
 void EventController::ImpossibleMap() {
-    if (UIController* ui = events::Ui(*this)) ui->ChangeMapBtn(false);
+    if (GameBar* bar = FindGameBar(GetEngine())) bar->ChangeMapBtn(false);
     Continue();
 }
 

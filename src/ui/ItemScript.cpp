@@ -216,7 +216,7 @@ void ItemScript::Combine() {
 void ItemScript::CloseItemPopup() {
     UIController* bar = popup::Bar(*this);
     if (!bar) return;
-    if (bar->SetUserItemIcon()) {
+    if (bar->RefreshHeldItemAndStartUseEvent()) {
         bar->ClosePopup(false);
         GetLog().Info("222");
     } else {

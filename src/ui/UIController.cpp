@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "events/EventController.h"
+#include "events/ItemUse.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/widgets/Button.h"
@@ -49,9 +51,9 @@ void UIController::Start() {
 }
 
 void UIController::CollectAndSubscribe() {
-    respawns.clear();
+    headerButtons.clear();
     for (platform::SceneObject* button : GetEngine().FindObjectsWithTag(BUTTON_TAG))
-        respawns.push_back(button->GetHandle());
+        headerButtons.push_back(button->GetHandle());
     if (!GameData::instance) {
         GetLog().Error(Object().Path() + ": UIController: no GameData; the bar's buttons follow no gate");
         return;
@@ -64,7 +66,7 @@ void UIController::CollectAndSubscribe() {
 }
 
 void UIController::ApplyCanPushUI(bool canPushUI) {
-    for (const auto& handle : respawns) {
+    for (const auto& handle : headerButtons) {
         platform::SceneObject* object = handle.Get();
         if (!object || object->IsDestroying()) continue;
         platform::Button* button = object->GetComponent<platform::Button>();
@@ -101,7 +103,7 @@ bool UIController::CheckCreateHeaderPopup(const std::string& btn_name) {
 void UIController::OpenHeaderPopup(const char* name, const char* templatePath) {
     const std::string_view popup = name;
     if (!CheckCreateHeaderPopup(name)) {
-        isTouchFlg = popup == BTN_ITEM ? !SetUserItemIcon() : true;
+        isTouchFlg = popup == BTN_ITEM ? !RefreshHeldItemAndStartUseEvent() : true;
         if (popup == BTN_ARCHIVE) GetLog().Info("关闭");
         ClosePopupAfterAds();
         return;
@@ -161,7 +163,7 @@ void UIController::ClosePopupAfterAds() {
 
 // ---- held item ----
 
-bool UIController::SetUserItemIcon() {
+bool UIController::RefreshHeldItemAndStartUseEvent() {
     GameData* game = GameData::instance;
     if (!game) {
         GetLog().Error(Object().Path() + ": UIController: no GameData; no held item");
@@ -195,24 +197,14 @@ bool UIController::StartUseEvent(const std::string& item, bool logEventKey) {
     GameData& game = *GameData::instance;
     const std::vector<std::string>* entries = game.GetItemUseEvent(item);
     if (!entries) return false;
-    const std::string place = game.GetNowPlaceKey();
-    for (const std::string& entry : *entries) {
-        // "EVENT_KEY+PlaceKey"; anything after a second "+" is not looked at.
-        const auto plus = entry.find('+');
-        if (plus == std::string::npos) continue;
-        const auto next = entry.find('+', plus + 1);
-        const std::string_view entryPlace =
-            std::string_view(entry).substr(plus + 1, next == std::string::npos ? std::string::npos : next - plus - 1);
-        if (entryPlace != place) continue;
-        const std::string eventKey = entry.substr(0, plus);
-        if (logEventKey) GetLog().Info("event_info[0]:" + eventKey);
-        EventController* sequencer = RoomSequencer(GetEngine(), Object().Name());
-        if (!sequencer) return false;
-        sequencer->SetEvent(eventKey, false);
-        sequencer->StartEvent();
-        return true;
-    }
-    return false;
+    const std::optional<std::string> eventKey = events::UseEventAt(*entries, game.GetNowPlaceKey());
+    if (!eventKey) return false;
+    if (logEventKey) GetLog().Info("event_info[0]:" + *eventKey);
+    EventController* sequencer = RoomSequencer(GetEngine(), Object().Name());
+    if (!sequencer) return false;
+    sequencer->SetEvent(*eventKey, false);
+    sequencer->StartEvent();
+    return true;
 }
 
 void UIController::NotActive() {
