@@ -4,9 +4,12 @@
 #include <string_view>
 
 #include "events/AdvertRecovery.h"
-#include "events/EventController.h"
+#include "events/CommandRules.h"
+#include "events/Define.h"
 #include "events/EventCommon.h"
+#include "events/EventController.h"
 #include "events/GameBar.h"
+#include "events/SequencerCommands.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
@@ -176,3 +179,27 @@ void EventController::OnApplicationPause(bool pauseStatus) {
     int draw = engine.Rng().Range(0, 11);
     SpawnAtOrigin(engine, draw < 5 ? "Prefab/ORB_RED" : "Prefab/ORB_WHITE", "ORB");
 }
+
+// ---- the room family's table ----
+
+namespace {
+
+using events::Continuation;
+using E = EventController;
+using R = events::RowCheck;
+
+constexpr events::SequencerCommand ROOM[] = {
+    {define::EVE_CHANGE_SCENE, events::ContentArgument<&E::ChangeSceneOnly>, Continuation::Next,
+     [](R& r) {
+         r.Needs("content", events::Names::Scene, events::rules::C(r));
+         r.Next(true);
+     }},
+    {define::EVE_LOAD_SCENE, events::ContentArgument<&E::LoadScene>, Continuation::Stops,
+     [](R& r) { r.Needs("content", events::Names::Scene, events::rules::C(r)); }},
+    // The random occurrence is the timer's, not a row's: the sequencer stops at this word.
+    {define::EVE_RANDUM_OCCUR, nullptr, Continuation::Stops, nullptr},
+};
+
+}  // namespace
+
+std::span<const events::SequencerCommand> events::RoomCommands() { return ROOM; }
