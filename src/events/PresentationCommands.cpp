@@ -12,9 +12,9 @@
 #include "events/EventController.h"
 #include "events/ResourcePaths.h"
 #include "events/SequencerCommands.h"
+#include "events/ViewCamera.h"
 #include "platform/Engine.h"
 #include "platform/host/Vibration.h"
-#include "platform/tween/Tween.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Renderers.h"
@@ -22,17 +22,14 @@
 
 namespace {
 
-constexpr const char* CAMERA_RIG = "CameraObject";
-constexpr const char* MAIN_CAMERA = "CameraObject/Main Camera";
+using view_camera::MainCamera;
+
+constexpr const char* CAMERA_RIG = view_camera::RIG;
 constexpr const char* SPHERE = "View/Sphere";
 constexpr const char* BLACK_OUT_PATH = "Prefab/BLACK";
 constexpr const char* BLACK_IN_PATH = "Prefab/BLACK_IN";
 constexpr double BLACK_IN_SECONDS = 0.5;
-
-platform::Camera* MainCamera(platform::Engine& engine) {
-    platform::SceneObject* object = engine.Find(MAIN_CAMERA);
-    return object ? object->GetComponent<platform::Camera>() : nullptr;
-}
+constexpr double SHAKE_AMPLITUDE = 0.5;
 
 // A row's volume: the default when it does not parse, `zeroAs` for a parsed 0.
 float VolumeOf(const std::string& text, float fallback, float zeroAs) {
@@ -213,10 +210,7 @@ void EventController::ShakeCamera(const std::string& context) {
         Continue();
         return;
     }
-    platform::Engine& engine = GetEngine();
-    if (platform::SceneObject* canvas = FullImageObject()) engine.BroadcastMessage(*canvas, "Shake");
-    if (platform::SceneObject* camera = engine.Find(MAIN_CAMERA))
-        platform::Tween::ShakePosition(*camera, platform::TweenArgs().Set("x", 0.5).Set("y", 0.5).Set("time", *seconds));
+    view_camera::Shake(GetEngine(), FullImageObject(), SHAKE_AMPLITUDE, *seconds);
     // The vibration step continues at once; the shake's end moves the event on a second time, armed
     // once the steps it continued into have run.
     StartVibrate("1");
@@ -276,14 +270,8 @@ void EventController::StopEnviromentSE() {
 
 void EventController::ResetCamera() {
     isRotateCamera = false;
-    platform::Engine& engine = GetEngine();
-    platform::Camera* camera = MainCamera(engine);
-    if (!camera) return;
-    camera->fieldOfView = static_cast<float>(CurrentViewFov());
-    if (platform::SceneObject* rig = engine.Find(CAMERA_RIG)) {
-        const glm::vec3 euler = rig->GetTransform().LocalEulerAngles();
-        rig->GetTransform().SetLocalEulerAngles({0.0f, euler.y, euler.z});
-    }
+    // Without a main camera (a flat view) the rig is left as it is too.
+    if (MainCamera(GetEngine())) view_camera::Reset(GetEngine(), static_cast<float>(CurrentViewFov()), std::nullopt);
 }
 
 // ---- the presentation family's table ----

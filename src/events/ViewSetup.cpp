@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "events/ViewCamera.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
-#include "platform/world/Camera.h"
 #include "platform/world/Renderers.h"
 #include "state/GameData.h"
 
@@ -51,12 +51,8 @@ void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& 
 void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
     platform::Log& log = engine.GetLog();
     log.Info("**** 3D *****");
-    if (platform::SceneObject* cam = engine.Find("CameraObject/Main Camera"))
-        if (auto* camera = cam->GetComponent<platform::Camera>())
-            camera->fieldOfView = static_cast<float>(row.camera_fov);
-    if (platform::SceneObject* rig = engine.Find("CameraObject"))
-        rig->GetTransform().SetLocalEulerAngles({0.0f, static_cast<float>(row.camera_rotate), 0.0f});
-    std::string texture = std::string(ViewSetup::BACKGROUND_PATH) + row.texture_name;
+    view_camera::Reset(engine, static_cast<float>(row.camera_fov), static_cast<float>(row.camera_rotate));
+    const std::string texture = events::BackgroundPath(row.texture_name);
     platform::SceneObject* sphereObject = engine.Find("View/Sphere");
     auto* sphere = sphereObject ? sphereObject->GetComponent<platform::PanoramaSphere>() : nullptr;
     if (sphere) {
@@ -73,7 +69,7 @@ void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
 void SetFlat(platform::Engine& engine, const SceneData::Param& row) {
     platform::Log& log = engine.GetLog();
     log.Info("**** 2D *****");
-    if (platform::SceneObject* rig = engine.Find("CameraObject")) rig->SetActive(false);
+    if (platform::SceneObject* rig = engine.Find(view_camera::RIG)) rig->SetActive(false);
     if (platform::SceneObject* view = engine.Find("View")) view->SetActive(false);
     platform::Image* picture = FullImagePicture(engine);
     if (!picture) {

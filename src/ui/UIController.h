@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "events/GameBar.h"
+#include "events/ResourcePaths.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Refs.h"
@@ -30,8 +31,8 @@ public:
     static constexpr const char* CONFIG_POP_PATH = "Prefab/UI/ConfigPop";
 
     // Where an item's picture is looked for, in this order ("icon_" + item key).
-    static constexpr const char* ITEM_SHEET = "img/item/item";
-    static constexpr const char* ITEM_SHEET_2 = "img/item/item2";
+    static constexpr const char* ITEM_SHEET = events::ITEM_SHEET;
+    static constexpr const char* ITEM_SHEET_2 = events::ITEM_SHEET_2;
     static constexpr const char* ICON_PREFIX = "icon_";
     static constexpr const char* BUTTON_TAG = "UIButton";
     // The room taps reopen this long after a popup closes.

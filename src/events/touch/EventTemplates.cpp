@@ -2,9 +2,9 @@
 
 #include "events/EventArgs.h"
 #include "events/EventController.h"
-#include "events/ViewSetup.h"
+#include "events/ResourcePaths.h"
+#include "events/ViewCamera.h"
 #include "platform/Engine.h"
-#include "platform/tween/Tween.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/world/Renderers.h"
 #include "sound/SoundController.h"
@@ -134,7 +134,7 @@ void EventPrefabScript::Chenge360View(const std::string& texture_name) {
         GetLog().Error(Object().Path() + ": Chenge360View: no \"View/Sphere\" with a PanoramaSphere");
         return;
     }
-    sphere->SetTexture(ViewSetup::BACKGROUND_PATH + texture_name);
+    sphere->SetTexture(events::BackgroundPath(texture_name));
 }
 
 void EventPrefabScript::ChengeImage(const std::string& texture_name) {
@@ -149,18 +149,14 @@ void EventPrefabScript::ChengeImage(const std::string& texture_name) {
         GetLog().Error(Object().Path() + ": ChengeImage: the template has no Image");
         return;
     }
-    const std::string sheet = "Event/" + parts[0];
+    const std::string sheet = events::EventSheetPath(parts[0]);
     if (!image->SetSprite(sheet, parts[1]))
         GetLog().Warning(Object().Path() + ": ChengeImage: no sprite \"" + parts[1] + "\" in " + sheet);
 }
 
 void EventPrefabScript::ShakeCamera(float sec) {
-    platform::Engine& engine = GetEngine();
-    if (platform::SceneObject* canvas = engine.Find("FullImgCanvas"))
-        engine.BroadcastMessage(*canvas, "Shake");
-    if (platform::SceneObject* camera = engine.Find("CameraObject/Main Camera"))
-        platform::Tween::ShakePosition(*camera,
-                                       platform::TweenArgs().Set("x", 1.5).Set("y", 1.5).Set("time", sec));
+    // Three times the amplitude of CAMERA_SHAKE.
+    view_camera::Shake(GetEngine(), GetEngine().Find("FullImgCanvas"), 1.5, sec);
 }
 
 void EventPrefabScript::VibrateEvent(float) {}
