@@ -4,11 +4,14 @@
 
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
+#include "events/LogMarkers.h"
 #include "events/SequencerCommands.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 // Single-precision sums of frame times fall a few millionths short of a whole second; without this
@@ -26,7 +29,7 @@ struct EventController::Run {
 void EventController::Start() {
     data = LoadTable<EventData>(GetEngine(), tables::EVENT_DATA);
     if (!data) {
-        GetLog().Info("データぬる");
+        GetLog().Info(log_marker::NO_EVENT_TABLE);
         return;
     }
     SetScnene();
@@ -40,7 +43,7 @@ void EventController::Update() {
         if (timeleft <= COUNTDOWN_TOLERANCE) {
             msg_sec -= 1;
             timeleft = 1;
-            GetLog().Info("msg_sec " + std::to_string(msg_sec));
+            GetLog().Info(log_marker::COUNTDOWN + std::to_string(msg_sec));
         }
     } else if (msg_sec == 0) {
         msg_sec = -1;
@@ -48,7 +51,7 @@ void EventController::Update() {
             HideMessage();
         } else {
             Continue();
-            GetLog().Info("SetEventNo1 ");
+            GetLog().Info(log_marker::COUNTDOWN_DONE);
         }
     }
 
@@ -78,7 +81,7 @@ void EventController::SetEvent(const std::string& key, bool touch) {
         if (!text.empty()) {
             DisplayMessage(text, "");
         } else {
-            GetLog().Error("あれーテキストキーないよー:" + key);
+            GetLog().Error(log_marker::NO_TEXT_FOR_KEY + key);
         }
         return;
     }
@@ -95,7 +98,7 @@ void EventController::SetEvent(const std::string& key, bool touch) {
         for (size_t i : *positions) {
             const EventData::Param& row = data->list[i];
             if (!event_dic.emplace(row.no, &row).second)
-                GetLog().Error("イベントのキー重なってるっぽい:" + key + ":" + std::to_string(row.no));
+                GetLog().Error(log_marker::DUPLICATE_STEP + key + ":" + std::to_string(row.no));
         }
     }
 }
@@ -122,7 +125,7 @@ void EventController::RunSteps() {
         if (event_key.starts_with("TEXT_")) return;
         auto it = event_dic.find(event_context_no);
         if (it == event_dic.end()) {
-            GetLog().Error("あれーイベントキーないよー:" + std::to_string(event_context_no) + " event_key:" + event_key);
+            GetLog().Error(log_marker::NO_STEP + std::to_string(event_context_no) + log_marker::NO_STEP_KEY + event_key);
             return;
         }
         Dispatch(*it->second);

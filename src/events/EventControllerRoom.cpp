@@ -9,12 +9,15 @@
 #include "events/EventCommon.h"
 #include "events/EventController.h"
 #include "events/GameBar.h"
+#include "events/LogMarkers.h"
 #include "events/SequencerCommands.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 
@@ -74,12 +77,12 @@ void EventController::SetScnene() {
     }
     const std::string scene = gd->SceneString();
     const SceneData::Param* row = gd->scene_dic.Find(scene);
-    if (!row) GetLog().Error("room set-up: scene key not in table: " + scene + "; the room stays empty");
+    if (!row) GetLog().Error(log_marker::ROOM_WITHOUT_ROW + scene + "; the room stays empty");
     GameBar* bar = FindGameBar(engine);
 
     if (scene != "SCENE_MORTUARY_DOOR") SpawnAtOrigin(engine, "Prefab/TAP_OBJECT");
     if (!gd->GetEventFlg("FLG_STAFF_ROOM_MAP") && bar) bar->UndisplayMapButton();
-    if (row && !row->IsFlat()) GetLog().Info("**** 3D *****");
+    if (row && !row->IsFlat()) GetLog().Info(log_marker::PANORAMA_VIEW);
     // May start the held item's use event for this place, before the gates below.
     if (bar) bar->RefreshHeldItemAndStartUseEvent();
 
@@ -104,7 +107,7 @@ void EventController::SetScnene() {
     SetViewSound(row);
 
     if (row && !row->event_key.empty()) {
-        GetLog().Info("シーンイベント:" + row->event_key);
+        GetLog().Info(log_marker::ENTRY_EVENT + row->event_key);
         SetEvent(row->event_key, false);
         StartEvent();
     }

@@ -10,6 +10,7 @@
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
 #include "events/EventController.h"
+#include "events/LogMarkers.h"
 #include "events/ResourcePaths.h"
 #include "events/SequencerCommands.h"
 #include "events/ViewCamera.h"
@@ -19,6 +20,8 @@
 #include "platform/world/Camera.h"
 #include "platform/world/Renderers.h"
 #include "sound/SoundController.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 
@@ -55,14 +58,14 @@ void EventController::SetDelay(const std::string& context) {
         return;
     }
     Invoke([this] { Continue(); }, *seconds);
-    Invoke([this] { GetLog().Info("SetEventNo2"); }, *seconds);
+    Invoke([this] { GetLog().Info(log_marker::DELAY_DONE); }, *seconds);
 }
 
 void EventController::CreatePrefab(const std::string& context, const std::string& parent) {
     platform::Engine& engine = GetEngine();
     const std::string place = events::Game() ? events::Game()->GetNowPlaceKey() : std::string();
-    GetLog().Info("crete:Prefab/" + place + "/" + context);
-    GetLog().Info("创建" + place + "  " + context);
+    GetLog().Info(log_marker::CREATE_PREFAB_PATH + place + "/" + context);
+    GetLog().Info(log_marker::CREATE_PREFAB_PLACE + place + "  " + context);
     const std::string placePath = "Prefab/" + place + "/" + context;
     const std::string path = engine.Resources().Exists(placePath, ".json") ? placePath : "Prefab/" + context;
 
@@ -161,7 +164,7 @@ void EventController::RepeatCameraRotateAnimX(float rotate, float starTime) {
     platform::Transform& transform = rig->GetTransform();
     const glm::vec3 euler = transform.LocalEulerAngles();
     if (rotate <= euler.x) {
-        GetLog().Info("*** END ***");
+        GetLog().Info(log_marker::TURN_DONE);
         isRotateCamera = false;
         transform.SetLocalEulerAngles({rotate, euler.y, euler.z});
     } else {
@@ -185,7 +188,7 @@ void EventController::SetCameraZoom(const std::string& context) {
     const float target = event_args::ParseReal(context).value_or(0.0f);
     if (platform::Camera* camera = MainCamera(GetEngine())) {
         if (camera->fieldOfView < target) {
-            GetLog().Info("ズームじゃない:");
+            GetLog().Info(log_marker::ZOOM_WIDER);
         } else {
             Invoke([this, target] { RepeatCameraZoom(target); }, ANIM_TICK);
         }
@@ -200,7 +203,7 @@ void EventController::RepeatCameraZoom(float fov) {
         camera->fieldOfView -= 1.0f;
         Invoke([this, fov] { RepeatCameraZoom(fov); }, ANIM_TICK);
     } else {
-        GetLog().Info("**** END ****");
+        GetLog().Info(log_marker::ZOOM_DONE);
     }
 }
 
@@ -232,7 +235,7 @@ void EventController::StartVibrate(const std::string& context) {
     if (game && game->IsVIBRATE()) {
         const auto amount = event_args::ParseWhole(context);
         if (!amount) {
-            GetLog().Info("intにできない");
+            GetLog().Info(log_marker::NOT_A_WHOLE_NUMBER);
             return;
         }
         if (auto* host = GetEngine().GetService<platform::VibrationHost>()) host->Vibrate(*amount);

@@ -10,12 +10,15 @@
 #include "events/EventCommon.h"
 #include "events/EventController.h"
 #include "events/GameBar.h"
+#include "events/LogMarkers.h"
 #include "events/ResourcePaths.h"
 #include "events/SequencerCommands.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
+
+namespace log_marker = events::log_marker;
 
 using event_args::HasKeyword;
 
@@ -53,8 +56,8 @@ void EventController::DisplayMessage(const std::string& context, const std::stri
 }
 
 void EventController::DisplayFullImage(const std::string& context, const std::string& sprite_name) {
-    GetLog().Info("context:" + context);
-    GetLog().Info("图片名字" + sprite_name);
+    GetLog().Info(log_marker::FULL_IMAGE_SPRITE + context);
+    GetLog().Info(log_marker::FULL_IMAGE_SHEET + sprite_name);
     SetFullImageEnabled(true);
     const std::string sheetPath = events::EventSheetPath(sprite_name);
     const platform::SpriteSheet* sheet = GetEngine().Resources().GetSpriteSheet(sheetPath);
@@ -85,7 +88,7 @@ void EventController::CheckFullImage(const std::string& image_name, const std::s
         Continue();
         return;
     }
-    GetLog().Info("CheckFullImage jump:" + no);
+    GetLog().Info(log_marker::CHECK_FULL_IMAGE_JUMP + no);
     JumpTo(no);
 }
 
@@ -166,7 +169,7 @@ bool FlagTestHolds(const EventController& controller, const std::string& key, co
     if (!game || step.empty()) return false;
     if (key.find("item_") != std::string::npos) {
         if (!game->GetItem(key)) return false;
-        controller.GetLog().Info("次にすすまない");
+        controller.GetLog().Info(log_marker::ITEM_HELD);
         return true;
     }
     return key.find("FLG_") != std::string::npos && game->GetEventFlg(key);
@@ -199,14 +202,14 @@ void EventController::CheckUseItem(const std::string& item_name, const std::stri
 
 void EventController::JumpEvent(const std::string& event_name, const std::string& no) {
     SetEvent(event_name, false);
-    if (!JumpTo(no)) GetLog().Info("intにできない");
+    if (!JumpTo(no)) GetLog().Info(log_marker::NOT_A_WHOLE_NUMBER);
 }
 
 void EventController::RandumEvent(const std::string&, const std::string& event_no) {
     if (GetEngine().Rng().Range(0.0f, 1.0f) < 0.2f) {
         if (event_args::AllDigits(event_no) && JumpTo(event_no)) return;
-        GetLog().Info("event_no:" + event_no);
-        GetLog().Error("intにできない");
+        GetLog().Info(log_marker::RANDUM_EVENT_STEP + event_no);
+        GetLog().Error(log_marker::NOT_A_WHOLE_NUMBER);
     }
     Continue();
 }
@@ -229,11 +232,11 @@ void EventController::EndEvent(const std::string& not_delete) {
             game->canTouch = false;
         } else {
             game->canTouch = true;
-            GetLog().Info("touch true");
+            GetLog().Info(log_marker::TOUCH_OPEN);
         }
         if (HasKeyword(keywords, "uitouch")) {
             game->canPushUI = false;
-            GetLog().Info("** uitouch **");
+            GetLog().Info(log_marker::UI_TOUCH_CLOSED);
         } else {
             game->canPushUI = true;
         }
@@ -259,7 +262,7 @@ void EventController::EndEventAndBackBtn(const std::string& not_delete, const st
     HideItemPanel();
     if (game && !HasKeyword(keywords, "touch")) game->canPushUI = true;
     if (HasKeyword(keywords, "nottouch")) {
-        GetLog().Info("nottouch");
+        GetLog().Info(log_marker::NOT_TOUCH);
         if (game) game->canTouch = false;
     }
     if (GameBar* bar = FindGameBar(engine)) bar->ChangeMapBtn(!HasKeyword(keywords, "map"));
@@ -327,7 +330,7 @@ void EventController::SpecialEvent() {
         Continue();
         return;
     }
-    GetLog().Info("5/21だよ！！");
+    GetLog().Info(log_marker::GIFT_DAY);
     if (!events::Spawn(*this, "SPECIAL_EVENT", SPECIAL_POP_PATH, FullImageObject(), "")) return;
     if (GameData* game = events::Game()) game->AddFreeMagatama(5);
 }

@@ -4,8 +4,11 @@
 #include "platform/Engine.h"
 #include "platform/widgets/Widgets.h"
 #include "state/GameData.h"
+#include "ui/LogMarkers.h"
 #include "ui/PopupTypes.h"
 #include "ui/UIController.h"
+
+namespace log_marker = ui::log_marker;
 
 namespace {
 
@@ -218,10 +221,10 @@ void ItemScript::CloseItemPopup() {
     if (!bar) return;
     if (bar->RefreshHeldItemAndStartUseEvent()) {
         bar->ClosePopup(false);
-        GetLog().Info("222");
+        GetLog().Info(log_marker::CLOSED_INTO_EVENT);
     } else {
         bar->ClosePopup(true);
-        GetLog().Info("sss");
+        GetLog().Info(log_marker::CLOSED);
     }
 }
 

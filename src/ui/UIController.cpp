@@ -14,6 +14,9 @@
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "ui/Blinker.h"
+#include "ui/LogMarkers.h"
+
+namespace log_marker = ui::log_marker;
 
 namespace {
 
@@ -72,7 +75,7 @@ void UIController::ApplyCanPushUI(bool canPushUI) {
         platform::Button* button = object->GetComponent<platform::Button>();
         if (!button) continue;
         button->SetInteractable(canPushUI);
-        if (!canPushUI) GetLog().Info("name:" + object->Name());
+        if (!canPushUI) GetLog().Info(log_marker::BUTTON_CLOSED + object->Name());
     }
 }
 
@@ -104,7 +107,7 @@ void UIController::OpenHeaderPopup(const char* name, const char* templatePath) {
     const std::string_view popup = name;
     if (!CheckCreateHeaderPopup(name)) {
         isTouchFlg = popup == BTN_ITEM ? !RefreshHeldItemAndStartUseEvent() : true;
-        if (popup == BTN_ARCHIVE) GetLog().Info("关闭");
+        if (popup == BTN_ARCHIVE) GetLog().Info(log_marker::ARCHIVE_CLOSED);
         ClosePopupAfterAds();
         return;
     }
@@ -188,7 +191,7 @@ bool UIController::RefreshHeldItemAndStartUseEvent() {
         }
     }
     if (!item.empty() && StartUseEvent(item, false)) return true;
-    GetLog().Info("used_item:" + used_item);
+    GetLog().Info(log_marker::LAST_USED_ITEM + used_item);
     return !used_item.empty() && StartUseEvent(used_item, true);
 }
 
@@ -199,7 +202,7 @@ bool UIController::StartUseEvent(const std::string& item, bool logEventKey) {
     if (!entries) return false;
     const std::optional<std::string> eventKey = events::UseEventAt(*entries, game.GetNowPlaceKey());
     if (!eventKey) return false;
-    if (logEventKey) GetLog().Info("event_info[0]:" + *eventKey);
+    if (logEventKey) GetLog().Info(log_marker::LAST_USED_EVENT + *eventKey);
     EventController* sequencer = RoomSequencer(GetEngine(), Object().Name());
     if (!sequencer) return false;
     sequencer->SetEvent(*eventKey, false);

@@ -2,6 +2,7 @@
 
 #include "events/EventArgs.h"
 #include "events/EventController.h"
+#include "events/LogMarkers.h"
 #include "events/ResourcePaths.h"
 #include "events/ViewCamera.h"
 #include "platform/Engine.h"
@@ -9,6 +10,8 @@
 #include "platform/world/Renderers.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
+
+namespace log_marker = events::log_marker;
 
 // ---- EventPrefabScript ----
 
@@ -47,21 +50,21 @@ void EventPrefabScript::Jump(const std::string& event_key) {
 
 bool EventPrefabScript::ResumeUnlessFlg() {
     if (GameData::instance && GameData::instance->GetEventFlg(nextEvent_nothingFlg)) return false;
-    GetLog().Info("フラグないから次進むよー");
+    GetLog().Info(log_marker::NO_FLAG_GOES_ON);
     Resume();
     return true;
 }
 
 bool EventPrefabScript::ResumeUnlessItem() {
     if (GameData::instance && GameData::instance->GetItem(nextEvent_nothingItem)) return false;
-    GetLog().Info("アイテムフラグないから次進むよー");
+    GetLog().Info(log_marker::NO_ITEM_GOES_ON);
     Resume();
     return true;
 }
 
 bool EventPrefabScript::ResumeUnlessArchive() {
     if (GameData::instance && GameData::instance->GetArchive(nextEvent_nothingArchive)) return false;
-    GetLog().Info("アーカイブフラグないから次進むよー");
+    GetLog().Info(log_marker::NO_ARCHIVE_GOES_ON);
     Resume();
     return true;
 }
@@ -122,7 +125,7 @@ void EventPrefabScript::MultiTapAndEventJump(const std::string& event_key) {
 
 void EventPrefabScript::DestroyUseItemChanging() {
     if (!isItemPrefab) return;
-    GetLog().Info("DestroyUseItemChanging");
+    GetLog().Info(log_marker::USE_ITEM_CHANGING);
     Jump(use_item_event);
     DestroySelf();
 }

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "events/EventController.h"
+#include "events/LogMarkers.h"
 #include "platform/Engine.h"
 #include "platform/input/TapGesture.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/world/Physics.h"
 #include "state/GameData.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 
@@ -107,7 +110,7 @@ void EventView::SetTouchInFlg() {
     std::string nothing = gd->GetStartEventNotFlg(name);
     if (!nothing.empty()) {
         if (gd->GetEventFlg(nothing))
-            DisableLogged("关闭");
+            DisableLogged(log_marker::SWITCHED_OFF);
         else
             SetHitEnabled(true);
     }
@@ -116,7 +119,7 @@ void EventView::SetTouchInFlg() {
         if (gd->GetEventFlg(limit))
             SetHitEnabled(true);
         else
-            DisableLogged(name + "关闭");
+            DisableLogged(name + log_marker::SWITCHED_OFF);
     }
 }
 
@@ -145,7 +148,7 @@ void EventView::TouchEvent() {
         ++touch_count;
         if (touch_count < needed) return;
     }
-    GetLog().Info("EVENT:" + name);
+    GetLog().Info(log_marker::TAPPED + name);
     if (!StartsWith(name, MAGATAMA_PREFIX)) {
         StartOwnEvent(false);
         return;
@@ -163,7 +166,7 @@ void EventView::TouchEvent() {
 void EventView::TouchEventInEventScene() {
     if (!GameData::instance || !GameData::instance->canPushUI) return;
     if (auto* cast = GraphicCastChild(Object())) {
-        GetLog().Info("关闭");
+        GetLog().Info(log_marker::SWITCHED_OFF);
         cast->SetEnabled(false);
     } else {
         if (auto* button = GetComponent<platform::Button>()) button->SetEnabled(false);
@@ -237,7 +240,7 @@ bool SetAtlasSprite::SetSprite(platform::SceneObject* obj, const std::string& at
     platform::Engine& engine = obj->GetEngine();
     const platform::SpriteSheet* sheet = engine.Resources().GetSpriteSheet(atlasName);
     if (!sheet) {
-        engine.GetLog().Error("Atlas nothig:" + atlasName);
+        engine.GetLog().Error(log_marker::NO_ATLAS + atlasName);
         return false;
     }
     auto* image = obj->GetComponent<platform::Image>();
