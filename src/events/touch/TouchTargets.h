@@ -22,6 +22,7 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
 
+    // Switches the hit part by the definition's scene list; true when the target belongs to this view.
     bool SetTouchInScene();
     void SetTouchInFlg();
     void TouchEvent();
