@@ -14,6 +14,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/tween/Tween.h"
 #include "platform/world/World.h"
+#include "puzzles/PuzzleTypes.h"
 #include "events/EventTypes.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
@@ -38,6 +39,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterPopupTypes(r);
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
+    RegisterPuzzleTypes(r);
     // Engine demonstrations and test fixtures.
     demo::RegisterDemoTypes(r);
 }

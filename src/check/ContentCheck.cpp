@@ -14,6 +14,7 @@
 #include "check/Commands.h"
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
+#include "events/ItemUse.h"
 #include "events/touch/TouchTargets.h"
 #include "platform/Engine.h"
 #include "state/Tables.h"
@@ -507,14 +508,13 @@ private:
             for (std::size_t k = 0; k < item.use_event_array.size(); ++k) {
                 const Where entry{file, ColAt(i, "use_event_array") + "/" + std::to_string(k)};
                 const std::string& e = item.use_event_array[k];
-                const std::size_t plus = e.find('+');
-                if (plus == std::string::npos) {
+                const std::optional<events::ItemUseEntry> use = events::ParseItemUseEntry(e);
+                if (!use) {
                     Add(Level::Warning, entry, Quote(e) + " has no \"+\": the entry is ignored (write \"EVENT+Place\")");
                     continue;
                 }
-                const std::size_t second = e.find('+', plus + 1);
-                Resolve(entry, Names::Event, e.substr(0, plus));
-                Resolve(entry, Names::Place, e.substr(plus + 1, second == std::string::npos ? std::string::npos : second - plus - 1));
+                Resolve(entry, Names::Event, std::string(use->event));
+                Resolve(entry, Names::Place, std::string(use->place));
             }
             if (!item.match_item.empty()) {
                 Resolve(at("match_item"), Names::Item, item.match_item);

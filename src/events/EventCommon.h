@@ -11,7 +11,6 @@
 
 class EventController;
 class SoundController;
-class UIController;
 
 // What the command files of the sequencer share.
 namespace events {
@@ -24,8 +23,6 @@ inline bool IsCutscenePlace(std::string_view place) {
     return std::find(CUTSCENE_PLACES.begin(), CUTSCENE_PLACES.end(), place) != CUTSCENE_PLACES.end();
 }
 
-// The bar on "Canvas", or null.
-UIController* Ui(EventController& controller);
 SoundController* Sound();
 
 inline platform::Image* ImageOf(platform::SceneObject* object) {

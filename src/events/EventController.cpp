@@ -1,16 +1,17 @@
 #include "events/EventController.h"
 
 #include <string_view>
-#include <unordered_map>
 
-#include "events/Define.h"
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
+#include "events/LogMarkers.h"
+#include "events/SequencerCommands.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
-#include "ui/UIController.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 // Single-precision sums of frame times fall a few millionths short of a whole second; without this
@@ -28,7 +29,7 @@ struct EventController::Run {
 void EventController::Start() {
     data = LoadTable<EventData>(GetEngine(), tables::EVENT_DATA);
     if (!data) {
-        GetLog().Info("データぬる");
+        GetLog().Info(log_marker::NO_EVENT_TABLE);
         return;
     }
     SetScnene();
@@ -42,7 +43,7 @@ void EventController::Update() {
         if (timeleft <= COUNTDOWN_TOLERANCE) {
             msg_sec -= 1;
             timeleft = 1;
-            GetLog().Info("msg_sec " + std::to_string(msg_sec));
+            GetLog().Info(log_marker::COUNTDOWN + std::to_string(msg_sec));
         }
     } else if (msg_sec == 0) {
         msg_sec = -1;
@@ -50,7 +51,7 @@ void EventController::Update() {
             HideMessage();
         } else {
             Continue();
-            GetLog().Info("SetEventNo1 ");
+            GetLog().Info(log_marker::COUNTDOWN_DONE);
         }
     }
 
@@ -80,7 +81,7 @@ void EventController::SetEvent(const std::string& key, bool touch) {
         if (!text.empty()) {
             DisplayMessage(text, "");
         } else {
-            GetLog().Error("あれーテキストキーないよー:" + key);
+            GetLog().Error(log_marker::NO_TEXT_FOR_KEY + key);
         }
         return;
     }
@@ -97,7 +98,7 @@ void EventController::SetEvent(const std::string& key, bool touch) {
         for (size_t i : *positions) {
             const EventData::Param& row = data->list[i];
             if (!event_dic.emplace(row.no, &row).second)
-                GetLog().Error("イベントのキー重なってるっぽい:" + key + ":" + std::to_string(row.no));
+                GetLog().Error(log_marker::DUPLICATE_STEP + key + ":" + std::to_string(row.no));
         }
     }
 }
@@ -124,15 +125,10 @@ void EventController::RunSteps() {
         if (event_key.starts_with("TEXT_")) return;
         auto it = event_dic.find(event_context_no);
         if (it == event_dic.end()) {
-            GetLog().Error("あれーイベントキーないよー:" + std::to_string(event_context_no) + " event_key:" + event_key);
+            GetLog().Error(log_marker::NO_STEP + std::to_string(event_context_no) + log_marker::NO_STEP_KEY + event_key);
             return;
         }
-        const EventData::Param& row = *it->second;
-        if (row.event_content == define::EVE_SUBMIT_ACHIEVEMENT) {
-            ++event_context_no;
-            continue;
-        }
-        Dispatch(row);
+        Dispatch(*it->second);
         if (!run_->pending) return;
     }
 }
@@ -178,79 +174,21 @@ void EventController::SetEventNo() {
 
 // ---- dispatch ----
 
-namespace {
-
-using Handler = void (*)(EventController&, const EventData::Param&);
-
-const std::unordered_map<std::string_view, Handler>& Handlers() {
-    using E = EventController;
-    using P = EventData::Param;
-    static const std::unordered_map<std::string_view, Handler> handlers = {
-        {define::EVE_CONTENT_MESSAGE, [](E& e, const P& r) { e.DisplayMessage(r.content, r.other); }},
-        {define::EVE_CONTENT_FULL_IMAGE, [](E& e, const P& r) { e.DisplayFullImage(r.content, r.other); }},
-        {define::EVE_GET_ITEM, [](E& e, const P& r) { e.GetItem(r.content); }},
-        {define::EVE_DISPLAY_ITEM, [](E& e, const P& r) { e.DisplayItem(r.content, r.other); }},
-        {define::EVE_DELAY, [](E& e, const P& r) { e.SetDelay(r.content); }},
-        {define::EVE_CREATE_PREFAB, [](E& e, const P& r) { e.CreatePrefab(r.content, r.other); }},
-        {define::EVE_END_EVENT, [](E& e, const P& r) { e.EndEvent(r.content); }},
-        {define::EVE_VIEW_CHANGE, [](E& e, const P& r) { e.Chenge360View(r.content); }},
-        {define::EVE_SET_FLG, [](E& e, const P& r) { e.SetEventFlg(r.content); }},
-        {define::EVE_CAMERA_ROTATE_Y, [](E& e, const P& r) { e.SetCameraRotateY(r.content); }},
-        {define::EVE_BLACK_OUT, [](E& e, const P&) { e.SetBlackOut(); }},
-        {define::EVE_BLACK_IN, [](E& e, const P&) { e.SetBlackIn(); }},
-        {define::EVE_CAMERA_ZOOM, [](E& e, const P& r) { e.SetCameraZoom(r.content); }},
-        {define::EVE_CAMERA_ROTATE_ANIM_X, [](E& e, const P& r) { e.SetCameraRotateAnimX(r.content); }},
-        {define::EVE_CAMERA_ROTATE_ANIM_Y, [](E& e, const P& r) { e.SetCameraRotateAnimY(r.content); }},
-        {define::EVE_VIBRATE, [](E& e, const P& r) { e.StartVibrate(r.content); }},
-        {define::EVE_JUMP_EVENT, [](E& e, const P& r) { e.JumpEvent(r.content, r.other); }},
-        {define::EVE_CHECK_NOT_FLG, [](E& e, const P& r) { e.CheckNotFlg(r.content, r.other); }},
-        {define::EVE_CHANGE_SCENE, [](E& e, const P& r) { e.ChangeSceneOnly(r.content); }},
-        {define::EVE_GET_ARCHIVE, [](E& e, const P& r) { e.GetArchieve(r.content); }},
-        {define::EVE_EVENT_END_AND_BACKBTN, [](E& e, const P& r) { e.EndEventAndBackBtn(r.content, r.other); }},
-        {define::EVE_CHECK_USE_ITEM, [](E& e, const P& r) { e.CheckUseItem(r.content, r.other); }},
-        {define::EVE_CHECK_FULL_IMAGE, [](E& e, const P& r) { e.CheckFullImage(r.content, r.other); }},
-        {define::EVE_CHECK_FLG, [](E& e, const P& r) { e.CheckFlg(r.content, r.other); }},
-        {define::EVE_DELETE_PREFAB, [](E& e, const P& r) { e.DeletePrefab(r.content); }},
-        {define::EVE_UI_BUTTON_FALSE,
-         [](E& e, const P& r) { e.SetPushingUiButton(false, r.event_content); }},
-        {define::EVE_UI_BUTTON_TRUE, [](E& e, const P& r) { e.SetPushingUiButton(true, r.event_content); }},
-        {define::EVE_LOAD_SCENE, [](E& e, const P& r) { e.LoadScene(r.content); }},
-        {define::EVE_NOT_FULL_IMAGE, [](E& e, const P&) { e.NotFullImage(); }},
-        {define::EVE_DELETE_ITEM, [](E& e, const P& r) { e.DeleteItem(r.content); }},
-        {define::EVE_SET_SPRITE, [](E& e, const P& r) { e.SetSprite(r.content, r.other); }},
-        {define::EVE_RANDUM_EVENT, [](E& e, const P& r) { e.RandumEvent(r.content, r.other); }},
-        {define::EVE_CAMERA_SHAKE, [](E& e, const P& r) { e.ShakeCamera(r.content); }},
-        {define::EVE_UPDATE_UI, [](E& e, const P& r) { e.UpdateUI(r.content); }},
-        {define::EVE_IMPOSSIBLE_MAP, [](E& e, const P&) { e.ImpossibleMap(); }},
-        {define::EVE_PLAY_SE, [](E& e, const P& r) { e.PlaySE(r.content, r.other); }},
-        {define::EVE_PLAY_SE_REPEAT, [](E& e, const P& r) { e.PlaySERepeat(r.content, r.other); }},
-        {define::EVE_STOP_SE, [](E& e, const P&) { e.StopSE(); }},
-        {define::EVE_PLAY_SE_ENVIROMENT, [](E& e, const P& r) { e.PlaySEEnviroment(r.content, r.other); }},
-        {define::EVE_STOP_SE_ENVIROMENT, [](E& e, const P&) { e.StopEnviromentSE(); }},
-        {define::EVE_GET_ACHIEVEMENT, [](E& e, const P& r) { e.SetAchievement(r.content); }},
-        {define::EVE_REDUCE_MAGATAMA, [](E& e, const P& r) { e.ReduceMagatama(r.content); }},
-        {define::EVE_SUBMIT_ACHIEVEMENT, [](E& e, const P& r) { e.SubmitAchievement(r.content); }},
-        {define::EVE_SPECIAL_EVENT, [](E& e, const P&) { e.SpecialEvent(); }},
-        // RANDUM_OCCUR and SET_BACK_BTN_EVENT have no handler here: such a row stops the sequencer.
-    };
-    return handlers;
+const events::CommandTable<EventController>& events::SequencerCommands() {
+    static const CommandTable<EventController> table{StoryCommands(), PresentationCommands(), RoomCommands()};
+    return table;
 }
 
-}  // namespace
-
 bool EventController::Dispatch(const EventData::Param& row) {
-    const auto& handlers = Handlers();
-    auto it = handlers.find(row.event_content);
-    if (it == handlers.end()) return false;
-    it->second(*this, row);
+    const events::SequencerCommand* command = events::SequencerCommands().Find(row.event_content);
+    if (!command || !command->run) return false;
+    command->run(*this, row);
     return true;
 }
 
 // ---- shared helpers ----
 
 namespace events {
-
-UIController* Ui(EventController& controller) { return UIController::Of(controller.GetEngine()); }
 
 SoundController* Sound() { return SoundController::GetInstance(); }
 
@@ -308,4 +246,11 @@ int32_t EventController::CurrentViewFov() const {
     if (!game) return 0;
     const SceneData::Param* view = game->scene_dic.Find(game->SceneString());
     return view ? view->camera_fov : 0;
+}
+
+EventController* RoomSequencer(platform::Engine& engine, const std::string& caller) {
+    platform::SceneObject* manager = engine.Find("Manager");
+    EventController* sequencer = manager ? manager->GetComponent<EventController>() : nullptr;
+    if (!sequencer) engine.GetLog().Error(caller + ": no active \"Manager\" with an EventController");
+    return sequencer;
 }

@@ -12,6 +12,7 @@
 #include "state/Tables.h"
 
 namespace platform {
+class Engine;
 class Image;
 class SceneObject;
 }  // namespace platform
@@ -20,8 +21,9 @@ class SceneObject;
 // A command either continues at once (step + 1, then StartEvent), jumps, or leaves the sequencer
 // waiting for its own timer, a template calling SetEventNo, or nothing at all.
 //
-// The room operations (SetScnene, ChangeSceneOnly, LoadScene, DisplayTutorila1, StartCommonEvent,
-// StartBlindfold, OnApplicationPause) live in EventControllerRoom.cpp.
+// A row's word is looked up in the command tables (SequencerCommands.h); each family of handlers keeps
+// its table in its own file. The room operations (SetScnene, ChangeSceneOnly, LoadScene,
+// DisplayTutorila1, StartCommonEvent, StartBlindfold, OnApplicationPause) live in EventControllerRoom.cpp.
 class EventController : public platform::Component {
 public:
     // One camera animation tick: the single-precision 0.01, widened.
@@ -158,3 +160,6 @@ private:
 
     Run* run_ = nullptr;
 };
+
+// The sequencer of the story scene (the EventController of "Manager"), or null (logged with who asked).
+EventController* RoomSequencer(platform::Engine& engine, const std::string& caller);

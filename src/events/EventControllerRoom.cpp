@@ -4,22 +4,28 @@
 #include <string_view>
 
 #include "events/AdvertRecovery.h"
-#include "events/EventController.h"
+#include "events/CommandRules.h"
+#include "events/Define.h"
 #include "events/EventCommon.h"
+#include "events/EventController.h"
+#include "events/GameBar.h"
+#include "events/LogMarkers.h"
+#include "events/SequencerCommands.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
-#include "ui/UIController.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 
 using events::IsCutscenePlace;
 
 bool IsPopupOpen(platform::Engine& engine) {
-    UIController* ui = UIController::Of(engine);
-    return ui && ui->isOpenUI();
+    GameBar* bar = FindGameBar(engine);
+    return bar && bar->isOpenUI();
 }
 
 // A template placed at the world origin as a scene root, renamed; null when it does not load.
@@ -71,22 +77,22 @@ void EventController::SetScnene() {
     }
     const std::string scene = gd->SceneString();
     const SceneData::Param* row = gd->scene_dic.Find(scene);
-    if (!row) GetLog().Error("room set-up: scene key not in table: " + scene + "; the room stays empty");
-    UIController* ui = UIController::Of(engine);
+    if (!row) GetLog().Error(log_marker::ROOM_WITHOUT_ROW + scene + "; the room stays empty");
+    GameBar* bar = FindGameBar(engine);
 
     if (scene != "SCENE_MORTUARY_DOOR") SpawnAtOrigin(engine, "Prefab/TAP_OBJECT");
-    if (!gd->GetEventFlg("FLG_STAFF_ROOM_MAP") && ui) ui->UndisplayMapButton();
-    if (row && !row->IsFlat()) GetLog().Info("**** 3D *****");
+    if (!gd->GetEventFlg("FLG_STAFF_ROOM_MAP") && bar) bar->UndisplayMapButton();
+    if (row && !row->IsFlat()) GetLog().Info(log_marker::PANORAMA_VIEW);
     // May start the held item's use event for this place, before the gates below.
-    if (ui) ui->SetUserItemIcon();
+    if (bar) bar->RefreshHeldItemAndStartUseEvent();
 
     gd->canTouch = false;
     gd->canPushUI = false;
     const std::string place = row ? row->prefab_pass : std::string();
     if (IsCutscenePlace(place)) {
-        if (ui) ui->NotActive();
+        if (bar) bar->NotActive();
     } else {
-        if (ui) ui->DisplayHeader();
+        if (bar) bar->DisplayHeader();
         if (row) ShowRoomName(engine, row->room_name);
         gd->canTouch = true;
         gd->canPushUI = true;
@@ -101,7 +107,7 @@ void EventController::SetScnene() {
     SetViewSound(row);
 
     if (row && !row->event_key.empty()) {
-        GetLog().Info("シーンイベント:" + row->event_key);
+        GetLog().Info(log_marker::ENTRY_EVENT + row->event_key);
         SetEvent(row->event_key, false);
         StartEvent();
     }
@@ -176,3 +182,27 @@ void EventController::OnApplicationPause(bool pauseStatus) {
     int draw = engine.Rng().Range(0, 11);
     SpawnAtOrigin(engine, draw < 5 ? "Prefab/ORB_RED" : "Prefab/ORB_WHITE", "ORB");
 }
+
+// ---- the room family's table ----
+
+namespace {
+
+using events::Continuation;
+using E = EventController;
+using R = events::RowCheck;
+
+constexpr events::SequencerCommand ROOM[] = {
+    {define::EVE_CHANGE_SCENE, events::ContentArgument<&E::ChangeSceneOnly>, Continuation::Next,
+     [](R& r) {
+         r.Needs("content", events::Names::Scene, events::rules::C(r));
+         r.Next(true);
+     }},
+    {define::EVE_LOAD_SCENE, events::ContentArgument<&E::LoadScene>, Continuation::Stops,
+     [](R& r) { r.Needs("content", events::Names::Scene, events::rules::C(r)); }},
+    // The random occurrence is the timer's, not a row's: the sequencer stops at this word.
+    {define::EVE_RANDUM_OCCUR, nullptr, Continuation::Stops, nullptr},
+};
+
+}  // namespace
+
+std::span<const events::SequencerCommand> events::RoomCommands() { return ROOM; }

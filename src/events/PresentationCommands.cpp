@@ -5,28 +5,34 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "events/CommandRules.h"
+#include "events/Define.h"
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
 #include "events/EventController.h"
+#include "events/LogMarkers.h"
+#include "events/ResourcePaths.h"
+#include "events/SequencerCommands.h"
+#include "events/ViewCamera.h"
 #include "platform/Engine.h"
 #include "platform/host/Vibration.h"
-#include "platform/tween/Tween.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Renderers.h"
 #include "sound/SoundController.h"
 
+namespace log_marker = events::log_marker;
+
 namespace {
 
-constexpr const char* CAMERA_RIG = "CameraObject";
-constexpr const char* MAIN_CAMERA = "CameraObject/Main Camera";
-constexpr const char* SPHERE = "View/Sphere";
-constexpr double BLACK_IN_SECONDS = 0.5;
+using view_camera::MainCamera;
 
-platform::Camera* MainCamera(platform::Engine& engine) {
-    platform::SceneObject* object = engine.Find(MAIN_CAMERA);
-    return object ? object->GetComponent<platform::Camera>() : nullptr;
-}
+constexpr const char* CAMERA_RIG = view_camera::RIG;
+constexpr const char* SPHERE = "View/Sphere";
+constexpr const char* BLACK_OUT_PATH = "Prefab/BLACK";
+constexpr const char* BLACK_IN_PATH = "Prefab/BLACK_IN";
+constexpr double BLACK_IN_SECONDS = 0.5;
+constexpr double SHAKE_AMPLITUDE = 0.5;
 
 // A row's volume: the default when it does not parse, `zeroAs` for a parsed 0.
 float VolumeOf(const std::string& text, float fallback, float zeroAs) {
@@ -52,14 +58,14 @@ void EventController::SetDelay(const std::string& context) {
         return;
     }
     Invoke([this] { Continue(); }, *seconds);
-    Invoke([this] { GetLog().Info("SetEventNo2"); }, *seconds);
+    Invoke([this] { GetLog().Info(log_marker::DELAY_DONE); }, *seconds);
 }
 
 void EventController::CreatePrefab(const std::string& context, const std::string& parent) {
     platform::Engine& engine = GetEngine();
     const std::string place = events::Game() ? events::Game()->GetNowPlaceKey() : std::string();
-    GetLog().Info("crete:Prefab/" + place + "/" + context);
-    GetLog().Info("创建" + place + "  " + context);
+    GetLog().Info(log_marker::CREATE_PREFAB_PATH + place + "/" + context);
+    GetLog().Info(log_marker::CREATE_PREFAB_PLACE + place + "  " + context);
     const std::string placePath = "Prefab/" + place + "/" + context;
     const std::string path = engine.Resources().Exists(placePath, ".json") ? placePath : "Prefab/" + context;
 
@@ -97,16 +103,17 @@ void EventController::Chenge360View(const std::string& context) {
     platform::SceneObject* object = GetEngine().Find(SPHERE);
     auto* sphere = object ? object->GetComponent<platform::PanoramaSphere>() : nullptr;
     if (sphere) {
-        sphere->SetTexture("Background/" + context);
+        const std::string path = events::BackgroundPath(context);
+        sphere->SetTexture(path);
         const platform::Texture* texture = sphere->LoadedTexture();
-        if (!texture || !texture->hasFile) events::ReportMissing(*this, "VIEW_CHANGE", "no texture Background/" + context);
+        if (!texture || !texture->hasFile) events::ReportMissing(*this, "VIEW_CHANGE", "no texture " + path);
     }
     Continue();
 }
 
 void EventController::SetSprite(const std::string& object_name, const std::string& sprite_name) {
     const auto parts = event_args::SplitComma(sprite_name);
-    const std::string sheetPath = "Event/" + parts[0];
+    const std::string sheetPath = events::EventSheetPath(parts[0]);
     const std::string sprite = parts.size() > 1 ? parts[1] : std::string();
     if (platform::SceneObject* object = GetEngine().Find(object_name)) {
         if (platform::Image* image = object->GetComponent<platform::Image>()) {
@@ -157,7 +164,7 @@ void EventController::RepeatCameraRotateAnimX(float rotate, float starTime) {
     platform::Transform& transform = rig->GetTransform();
     const glm::vec3 euler = transform.LocalEulerAngles();
     if (rotate <= euler.x) {
-        GetLog().Info("*** END ***");
+        GetLog().Info(log_marker::TURN_DONE);
         isRotateCamera = false;
         transform.SetLocalEulerAngles({rotate, euler.y, euler.z});
     } else {
@@ -181,7 +188,7 @@ void EventController::SetCameraZoom(const std::string& context) {
     const float target = event_args::ParseReal(context).value_or(0.0f);
     if (platform::Camera* camera = MainCamera(GetEngine())) {
         if (camera->fieldOfView < target) {
-            GetLog().Info("ズームじゃない:");
+            GetLog().Info(log_marker::ZOOM_WIDER);
         } else {
             Invoke([this, target] { RepeatCameraZoom(target); }, ANIM_TICK);
         }
@@ -196,7 +203,7 @@ void EventController::RepeatCameraZoom(float fov) {
         camera->fieldOfView -= 1.0f;
         Invoke([this, fov] { RepeatCameraZoom(fov); }, ANIM_TICK);
     } else {
-        GetLog().Info("**** END ****");
+        GetLog().Info(log_marker::ZOOM_DONE);
     }
 }
 
@@ -206,10 +213,7 @@ void EventController::ShakeCamera(const std::string& context) {
         Continue();
         return;
     }
-    platform::Engine& engine = GetEngine();
-    if (platform::SceneObject* canvas = FullImageObject()) engine.BroadcastMessage(*canvas, "Shake");
-    if (platform::SceneObject* camera = engine.Find(MAIN_CAMERA))
-        platform::Tween::ShakePosition(*camera, platform::TweenArgs().Set("x", 0.5).Set("y", 0.5).Set("time", *seconds));
+    view_camera::Shake(GetEngine(), FullImageObject(), SHAKE_AMPLITUDE, *seconds);
     // The vibration step continues at once; the shake's end moves the event on a second time, armed
     // once the steps it continued into have run.
     StartVibrate("1");
@@ -217,12 +221,12 @@ void EventController::ShakeCamera(const std::string& context) {
 }
 
 void EventController::SetBlackOut() {
-    events::Spawn(*this, "BLACK_OUT", "Prefab/BLACK", nullptr, "BLACK");
+    events::Spawn(*this, "BLACK_OUT", BLACK_OUT_PATH, nullptr, "BLACK");
     Continue();
 }
 
 void EventController::SetBlackIn() {
-    events::Spawn(*this, "BLACK_IN", "Prefab/BLACK_IN", nullptr, "BLACK_IN");
+    events::Spawn(*this, "BLACK_IN", BLACK_IN_PATH, nullptr, "BLACK_IN");
     Invoke([this] { Continue(); }, BLACK_IN_SECONDS);
 }
 
@@ -231,7 +235,7 @@ void EventController::StartVibrate(const std::string& context) {
     if (game && game->IsVIBRATE()) {
         const auto amount = event_args::ParseWhole(context);
         if (!amount) {
-            GetLog().Info("intにできない");
+            GetLog().Info(log_marker::NOT_A_WHOLE_NUMBER);
             return;
         }
         if (auto* host = GetEngine().GetService<platform::VibrationHost>()) host->Vibrate(*amount);
@@ -269,12 +273,100 @@ void EventController::StopEnviromentSE() {
 
 void EventController::ResetCamera() {
     isRotateCamera = false;
-    platform::Engine& engine = GetEngine();
-    platform::Camera* camera = MainCamera(engine);
-    if (!camera) return;
-    camera->fieldOfView = static_cast<float>(CurrentViewFov());
-    if (platform::SceneObject* rig = engine.Find(CAMERA_RIG)) {
-        const glm::vec3 euler = rig->GetTransform().LocalEulerAngles();
-        rig->GetTransform().SetLocalEulerAngles({0.0f, euler.y, euler.z});
-    }
+    // Without a main camera (a flat view) the rig is left as it is too.
+    if (MainCamera(GetEngine())) view_camera::Reset(GetEngine(), static_cast<float>(CurrentViewFov()), std::nullopt);
 }
+
+// ---- the presentation family's table ----
+
+namespace {
+
+using events::Continuation;
+using events::Names;
+using events::rules::C;
+using events::rules::NextOnly;
+using events::rules::O;
+using events::rules::RealArgument;
+using E = EventController;
+using R = events::RowCheck;
+
+void SoundRule(R& r) {
+    r.Needs("content", Names::Sound, C(r));
+    if (!O(r).empty()) RealArgument(r, "other", O(r), false, "the default volume plays");
+    r.Next(true);
+}
+
+void TurnRule(R& r) {
+    RealArgument(r, "content", C(r), false, "the camera is not turned");
+    r.Next(true);
+}
+
+constexpr events::SequencerCommand PRESENTATION[] = {
+    {define::EVE_DELAY, events::ContentArgument<&E::SetDelay>, Continuation::Waits,
+     [](R& r) {
+         RealArgument(r, "content", C(r), true, "DELAY stops the event");
+         r.Next(true);
+     }},
+    {define::EVE_CREATE_PREFAB, events::ContentAndOther<&E::CreatePrefab>, Continuation::Waits,
+     [](R& r) {
+         r.NeedsEventTemplate("content", C(r));
+         r.Next(false);  // the template resumes the event, or ends it its own way
+     }},
+    {define::EVE_VIEW_CHANGE, events::ContentArgument<&E::Chenge360View>, Continuation::Next,
+     [](R& r) {
+         r.Needs("content", Names::Texture, events::BackgroundPath(C(r)));
+         r.Next(true);
+     }},
+    {define::EVE_CAMERA_ROTATE_Y, events::ContentArgument<&E::SetCameraRotateY>, Continuation::Next, TurnRule},
+    {define::EVE_BLACK_OUT, events::NoArguments<&E::SetBlackOut>, Continuation::Next,
+     [](R& r) {
+         r.Needs("content", Names::Template, BLACK_OUT_PATH);
+         r.Next(true);
+     }},
+    {define::EVE_BLACK_IN, events::NoArguments<&E::SetBlackIn>, Continuation::Waits,
+     [](R& r) {
+         r.Needs("content", Names::Template, BLACK_IN_PATH);
+         r.Next(true);
+     }},
+    {define::EVE_CAMERA_ZOOM, events::ContentArgument<&E::SetCameraZoom>, Continuation::Next,
+     [](R& r) {
+         RealArgument(r, "content", C(r), false, "the zoom aims at 0 degrees");
+         r.Next(true);
+     }},
+    {define::EVE_CAMERA_ROTATE_ANIM_X, events::ContentArgument<&E::SetCameraRotateAnimX>, Continuation::Next,
+     TurnRule},
+    {define::EVE_CAMERA_ROTATE_ANIM_Y, events::ContentArgument<&E::SetCameraRotateAnimY>, Continuation::Next,
+     TurnRule},
+    {define::EVE_VIBRATE, events::ContentArgument<&E::StartVibrate>, Continuation::Next,
+     [](R& r) {
+         events::rules::WholeArgument(r, "content", C(r), "the event stops here when vibration is on");
+         r.Next(true);
+     }},
+    {define::EVE_DELETE_PREFAB, events::ContentArgument<&E::DeletePrefab>, Continuation::Next, NextOnly},
+    {define::EVE_SET_SPRITE, events::ContentAndOther<&E::SetSprite>, Continuation::Next,
+     [](R& r) {
+         // o is "atlas,sprite"; the sprite is the second piece.
+         const auto pieces = event_args::SplitComma(O(r));
+         if (pieces.size() < 2) {
+             r.Warning("other",
+                       "\"" + O(r) + "\" has no comma: SET_SPRITE takes \"atlas,sprite\" (the image is emptied)");
+         } else {
+             r.NeedsSprite("other", "other", {events::EventSheetPath(pieces[0])}, pieces[1]);
+         }
+         r.Next(true);
+     }},
+    {define::EVE_CAMERA_SHAKE, events::ContentArgument<&E::ShakeCamera>, Continuation::NextThenAgain,
+     [](R& r) {
+         RealArgument(r, "content", C(r), false, "the camera does not shake");
+         r.Next(true);
+     }},
+    {define::EVE_PLAY_SE, events::ContentAndOther<&E::PlaySE>, Continuation::Next, SoundRule},
+    {define::EVE_PLAY_SE_REPEAT, events::ContentAndOther<&E::PlaySERepeat>, Continuation::Next, SoundRule},
+    {define::EVE_STOP_SE, events::NoArguments<&E::StopSE>, Continuation::Next, NextOnly},
+    {define::EVE_PLAY_SE_ENVIROMENT, events::ContentAndOther<&E::PlaySEEnviroment>, Continuation::Next, SoundRule},
+    {define::EVE_STOP_SE_ENVIROMENT, events::NoArguments<&E::StopEnviromentSE>, Continuation::Next, NextOnly},
+};
+
+}  // namespace
+
+std::span<const events::SequencerCommand> events::PresentationCommands() { return PRESENTATION; }

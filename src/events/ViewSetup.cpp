@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "events/LogMarkers.h"
+#include "events/ViewCamera.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Graphic.h"
-#include "platform/world/Camera.h"
 #include "platform/world/Renderers.h"
 #include "state/GameData.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 
@@ -50,13 +53,9 @@ void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& 
 
 void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
     platform::Log& log = engine.GetLog();
-    log.Info("**** 3D *****");
-    if (platform::SceneObject* cam = engine.Find("CameraObject/Main Camera"))
-        if (auto* camera = cam->GetComponent<platform::Camera>())
-            camera->fieldOfView = static_cast<float>(row.camera_fov);
-    if (platform::SceneObject* rig = engine.Find("CameraObject"))
-        rig->GetTransform().SetLocalEulerAngles({0.0f, static_cast<float>(row.camera_rotate), 0.0f});
-    std::string texture = std::string(ViewSetup::BACKGROUND_PATH) + row.texture_name;
+    log.Info(log_marker::PANORAMA_VIEW);
+    view_camera::Reset(engine, static_cast<float>(row.camera_fov), static_cast<float>(row.camera_rotate));
+    const std::string texture = events::BackgroundPath(row.texture_name);
     platform::SceneObject* sphereObject = engine.Find("View/Sphere");
     auto* sphere = sphereObject ? sphereObject->GetComponent<platform::PanoramaSphere>() : nullptr;
     if (sphere) {
@@ -72,8 +71,8 @@ void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
 
 void SetFlat(platform::Engine& engine, const SceneData::Param& row) {
     platform::Log& log = engine.GetLog();
-    log.Info("**** 2D *****");
-    if (platform::SceneObject* rig = engine.Find("CameraObject")) rig->SetActive(false);
+    log.Info(log_marker::FLAT_VIEW);
+    if (platform::SceneObject* rig = engine.Find(view_camera::RIG)) rig->SetActive(false);
     if (platform::SceneObject* view = engine.Find("View")) view->SetActive(false);
     platform::Image* picture = FullImagePicture(engine);
     if (!picture) {
@@ -105,12 +104,12 @@ void ViewSetup::SetBackground(platform::Engine& engine) {
     }
     const std::string& key = gameData->SceneString();
     if (key.empty()) {
-        engine.GetLog().Error("view set-up: the scene key is empty; nothing is drawn");
+        engine.GetLog().Error(log_marker::EMPTY_SCENE_KEY);
         return;
     }
     const SceneData::Param* row = gameData->scene_dic.Find(key);
     if (!row) {
-        engine.GetLog().Info("そんなシーンない：" + key);
+        engine.GetLog().Info(log_marker::NO_SUCH_VIEW + key);
         return;
     }
     if (row->IsFlat())

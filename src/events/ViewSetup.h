@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "events/ResourcePaths.h"
+
 namespace platform {
 class Engine;
 }
@@ -12,9 +14,9 @@ class Engine;
 class ViewSetup {
 public:
     static constexpr const char* TOUCH_PREFAB_PATH = "Prefab/Touch/";
-    static constexpr const char* BACKGROUND_PATH = "Background/";
-    static constexpr const char* FLAT_ATLAS = "Background/Background";
-    static constexpr const char* FLAT_ATLAS_2 = "Background/Background2";
+    // The flat views' sheets, the first that has the sprite.
+    static inline const std::string FLAT_ATLAS = events::BackgroundPath("Background");
+    static inline const std::string FLAT_ATLAS_2 = events::BackgroundPath("Background2");
 
     static void SetBackground(platform::Engine& engine);
 };

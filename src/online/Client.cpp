@@ -2,6 +2,11 @@
 
 #include "platform/Engine.h"
 
+namespace {
+// docs/content-format.md, "HintScript" (a pack bought without an account).
+constexpr const char* NO_CLIENT = "no game server client: no account is created";
+}  // namespace
+
 namespace Client {
 
 void CreateAccount(platform::Engine& engine) {
@@ -9,7 +14,7 @@ void CreateAccount(platform::Engine& engine) {
         client->CreateAccount();
         return;
     }
-    engine.GetLog().Warning("no game server client: no account is created");
+    engine.GetLog().Warning(NO_CLIENT);
 }
 
 }  // namespace Client

@@ -15,13 +15,6 @@ public:
     virtual void CreateAccount() = 0;
 };
 
-// Counts the requests (for tests).
-class RecordingAccountClient : public AccountClient {
-public:
-    int createAccountRequests = 0;
-    void CreateAccount() override { ++createAccountRequests; }
-};
-
 namespace Client {
 
 // Asks the engine's AccountClient for a new account; without one, a warning says that none is made.

@@ -3,6 +3,11 @@
 #include "platform/Engine.h"
 #include "platform/host/HostBridge.h"
 
+namespace {
+// The one-argument form's line after the action's name; only code calls the hooks, so no manual quotes it.
+constexpr const char* PLAYING_AD = " 播放广告";
+}  // namespace
+
 namespace OpenAD {
 
 void YSAD(platform::Engine& engine, const std::string& actionName, bool /*openBanner*/) {
@@ -10,7 +15,7 @@ void YSAD(platform::Engine& engine, const std::string& actionName, bool /*openBa
 }
 
 void YSAD(platform::Engine& engine, const std::string& actionName) {
-    engine.GetLog().Info(actionName + " 播放广告");
+    engine.GetLog().Info(actionName + PLAYING_AD);
     platform::CallHostMethod(engine, actionName);
 }
 

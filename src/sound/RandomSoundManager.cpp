@@ -8,6 +8,8 @@
 namespace {
 
 const std::string LOBBY = "Lobby";
+// Logged before each effect with the place key (docs/content-format.md, "RandomSoundManager").
+constexpr const char* PLACE_MARKER = "Place ";
 // Rounding allowed in the sum of frame times, as for one-shot timers.
 constexpr double COUNTDOWN_TOLERANCE = 1e-9;
 
@@ -106,7 +108,7 @@ void RandomSoundManager::Update() {
 }
 
 void RandomSoundManager::PlayRandomEffect(const std::string& place) {
-    GetLog().Info("Place " + place);
+    GetLog().Info(PLACE_MARKER + place);
     std::optional<Ambient> ambient = ChooseAmbient(place, GetEngine().Rng());
     if (!ambient) return;
     SoundController* controller = SoundController::GetInstance();

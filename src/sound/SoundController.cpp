@@ -7,6 +7,8 @@ platform::Engine* SoundController::instanceEngine_ = nullptr;
 
 namespace {
 
+// Log markers after a sound's name that the authors' manual quotes (docs/content-format.md,
+// "SoundController") and tests wait for.
 const std::string NO_SE = "という名前のSEがありません";
 const std::string NO_BGM = "という名前のBGMがありません";
 

@@ -59,7 +59,9 @@ public:
     void PlaySE(const std::string& seName, float delay);
     void DelayPlaySE();
     void PlayRandumSEWithVolume(const std::string& seName, float vol);
+    // Stops the random ambient channel, not the effect channel.
     void StopSE();
+    // Nothing: content binds the name.
     void stopSE();
     void PlayBGMWithVolume(const std::string& bgmName, float vol);
     void PlayBGM(const std::string& bgmName, float fadeSpeedRate);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "events/ResourcePaths.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Refs.h"
 #include "platform/util/OrderedMap.h"
@@ -16,8 +17,8 @@ public:
     static constexpr const char* TEXT_DETAIL_PATH = "Prefab/ArchiveTextDetail";
     static constexpr const char* IMAGE_DETAIL_PATH = "Prefab/ArchiveImageDetail";
     static constexpr const char* POPUP_PATH = "Canvas/ArchivePop";
-    static constexpr const char* SHEET = "img/item/Archive";
-    static constexpr const char* SHEET_2 = "img/item/Archive2";
+    static constexpr const char* SHEET = events::ARCHIVE_SHEET;
+    static constexpr const char* SHEET_2 = events::ARCHIVE_SHEET_2;
     static constexpr const char* UNKNOWN_TITLE = "????";
 
     // Set in the template.

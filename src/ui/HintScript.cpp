@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "events/EventController.h"
-#include "events/touch/TouchTargets.h"
 #include "online/Client.h"
 #include "online/OpenAD.h"
 #include "platform/Engine.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "state/GameData.h"
+#include "ui/LogMarkers.h"
 #include "ui/PopupTypes.h"
 #include "ui/UIController.h"
+
+namespace log_marker = ui::log_marker;
 
 namespace {
 constexpr const char* TYPE = "HintScript";
@@ -157,7 +159,7 @@ void HintScript::StartPurchase(int no) {
     platform::PreferencesStore* prefs = GetEngine().GetService<platform::PreferencesStore>();
     if (prefs && prefs->Has(ACCOUNT_KEY)) {
         // Purchases are not started from here: with an account the pack only says which it is.
-        GetLog().Info("product_id:" + product);
+        GetLog().Info(log_marker::PACK + product);
         return;
     }
     Client::CreateAccount(GetEngine());

@@ -1,12 +1,14 @@
 #include "ui/ItemScript.h"
 
 #include "events/EventController.h"
-#include "events/touch/TouchTargets.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Widgets.h"
 #include "state/GameData.h"
+#include "ui/LogMarkers.h"
 #include "ui/PopupTypes.h"
 #include "ui/UIController.h"
+
+namespace log_marker = ui::log_marker;
 
 namespace {
 
@@ -217,12 +219,12 @@ void ItemScript::Combine() {
 void ItemScript::CloseItemPopup() {
     UIController* bar = popup::Bar(*this);
     if (!bar) return;
-    if (bar->SetUserItemIcon()) {
+    if (bar->RefreshHeldItemAndStartUseEvent()) {
         bar->ClosePopup(false);
-        GetLog().Info("222");
+        GetLog().Info(log_marker::CLOSED_INTO_EVENT);
     } else {
         bar->ClosePopup(true);
-        GetLog().Info("sss");
+        GetLog().Info(log_marker::CLOSED);
     }
 }
 

@@ -7,8 +7,11 @@
 #include "platform/Engine.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
+#include "ui/LogMarkers.h"
 #include "ui/PopupTypes.h"
 #include "ui/UIController.h"
+
+namespace log_marker = ui::log_marker;
 
 namespace {
 constexpr const char* PLAY_SCENE_ACTION = "OpenPlayScene";
@@ -70,7 +73,7 @@ void MapScript::MovePlace(const std::string& place_name) {
     GameData* game = popup::Game(*this);
     if (!game) return;
     const platform::OrderedMap<int, std::string> views = game->GetPlaceSceneArray(place_name);
-    GetLog().Info("长度" + std::to_string(views.Size()));
+    GetLog().Info(log_marker::PLACE_VIEWS + std::to_string(views.Size()));
     std::vector<int> numbers;
     for (const auto& [number, scene] : views) numbers.push_back(number);
     std::sort(numbers.rbegin(), numbers.rend());
@@ -109,11 +112,11 @@ void MapFloorScript::PushFloorButton(const std::string& place_name) {
     platform::SceneObject* parent = Object().Parent();
     if (MapScript* map = parent ? parent->GetComponent<MapScript>() : nullptr) {
         map->MovePlace(place_name);
-        GetLog().Info("地图1");
+        GetLog().Info(log_marker::MAP_TRAVEL);
     } else {
         // The mini game's map takes the same plates.
         if (parent) GetEngine().SendMessage(*parent, "MovePlace", platform::Value(place_name));
-        GetLog().Info("地图2");
+        GetLog().Info(log_marker::MAP_MESSAGE);
     }
     OpenAD::YSAD(GetEngine(), PLAY_SCENE_ACTION, false);
 }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "events/EventController.h"
-#include "events/touch/TouchTargets.h"
+#include "events/ItemUse.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/widgets/Button.h"
@@ -13,6 +14,9 @@
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "ui/Blinker.h"
+#include "ui/LogMarkers.h"
+
+namespace log_marker = ui::log_marker;
 
 namespace {
 
@@ -50,9 +54,9 @@ void UIController::Start() {
 }
 
 void UIController::CollectAndSubscribe() {
-    respawns.clear();
+    headerButtons.clear();
     for (platform::SceneObject* button : GetEngine().FindObjectsWithTag(BUTTON_TAG))
-        respawns.push_back(button->GetHandle());
+        headerButtons.push_back(button->GetHandle());
     if (!GameData::instance) {
         GetLog().Error(Object().Path() + ": UIController: no GameData; the bar's buttons follow no gate");
         return;
@@ -65,13 +69,13 @@ void UIController::CollectAndSubscribe() {
 }
 
 void UIController::ApplyCanPushUI(bool canPushUI) {
-    for (const auto& handle : respawns) {
+    for (const auto& handle : headerButtons) {
         platform::SceneObject* object = handle.Get();
         if (!object || object->IsDestroying()) continue;
         platform::Button* button = object->GetComponent<platform::Button>();
         if (!button) continue;
         button->SetInteractable(canPushUI);
-        if (!canPushUI) GetLog().Info("name:" + object->Name());
+        if (!canPushUI) GetLog().Info(log_marker::BUTTON_CLOSED + object->Name());
     }
 }
 
@@ -102,8 +106,8 @@ bool UIController::CheckCreateHeaderPopup(const std::string& btn_name) {
 void UIController::OpenHeaderPopup(const char* name, const char* templatePath) {
     const std::string_view popup = name;
     if (!CheckCreateHeaderPopup(name)) {
-        isTouchFlg = popup == BTN_ITEM ? !SetUserItemIcon() : true;
-        if (popup == BTN_ARCHIVE) GetLog().Info("关闭");
+        isTouchFlg = popup == BTN_ITEM ? !RefreshHeldItemAndStartUseEvent() : true;
+        if (popup == BTN_ARCHIVE) GetLog().Info(log_marker::ARCHIVE_CLOSED);
         ClosePopupAfterAds();
         return;
     }
@@ -162,7 +166,7 @@ void UIController::ClosePopupAfterAds() {
 
 // ---- held item ----
 
-bool UIController::SetUserItemIcon() {
+bool UIController::RefreshHeldItemAndStartUseEvent() {
     GameData* game = GameData::instance;
     if (!game) {
         GetLog().Error(Object().Path() + ": UIController: no GameData; no held item");
@@ -187,7 +191,7 @@ bool UIController::SetUserItemIcon() {
         }
     }
     if (!item.empty() && StartUseEvent(item, false)) return true;
-    GetLog().Info("used_item:" + used_item);
+    GetLog().Info(log_marker::LAST_USED_ITEM + used_item);
     return !used_item.empty() && StartUseEvent(used_item, true);
 }
 
@@ -196,24 +200,14 @@ bool UIController::StartUseEvent(const std::string& item, bool logEventKey) {
     GameData& game = *GameData::instance;
     const std::vector<std::string>* entries = game.GetItemUseEvent(item);
     if (!entries) return false;
-    const std::string place = game.GetNowPlaceKey();
-    for (const std::string& entry : *entries) {
-        // "EVENT_KEY+PlaceKey"; anything after a second "+" is not looked at.
-        const auto plus = entry.find('+');
-        if (plus == std::string::npos) continue;
-        const auto next = entry.find('+', plus + 1);
-        const std::string_view entryPlace =
-            std::string_view(entry).substr(plus + 1, next == std::string::npos ? std::string::npos : next - plus - 1);
-        if (entryPlace != place) continue;
-        const std::string eventKey = entry.substr(0, plus);
-        if (logEventKey) GetLog().Info("event_info[0]:" + eventKey);
-        EventController* sequencer = RoomSequencer(GetEngine(), Object().Name());
-        if (!sequencer) return false;
-        sequencer->SetEvent(eventKey, false);
-        sequencer->StartEvent();
-        return true;
-    }
-    return false;
+    const std::optional<std::string> eventKey = events::UseEventAt(*entries, game.GetNowPlaceKey());
+    if (!eventKey) return false;
+    if (logEventKey) GetLog().Info(log_marker::LAST_USED_EVENT + *eventKey);
+    EventController* sequencer = RoomSequencer(GetEngine(), Object().Name());
+    if (!sequencer) return false;
+    sequencer->SetEvent(*eventKey, false);
+    sequencer->StartEvent();
+    return true;
 }
 
 void UIController::NotActive() {

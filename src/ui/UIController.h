@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "events/GameBar.h"
+#include "events/ResourcePaths.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Refs.h"
@@ -13,8 +15,8 @@ class SceneObject;
 }  // namespace platform
 
 // The story scene's UI root ("Canvas"): the header bar, the one popup open at a time, the held-item
-// icon and the touch gates of the room around every popup.
-class UIController : public platform::Component {
+// icon and the touch gates of the room around every popup. The sequencer reaches it as its GameBar.
+class UIController : public platform::Component, public GameBar {
 public:
     static constexpr const char* BTN_ITEM = "ItemPop";
     static constexpr const char* BTN_ARCHIVE = "ArchivePop";
@@ -29,8 +31,8 @@ public:
     static constexpr const char* CONFIG_POP_PATH = "Prefab/UI/ConfigPop";
 
     // Where an item's picture is looked for, in this order ("icon_" + item key).
-    static constexpr const char* ITEM_SHEET = "img/item/item";
-    static constexpr const char* ITEM_SHEET_2 = "img/item/item2";
+    static constexpr const char* ITEM_SHEET = events::ITEM_SHEET;
+    static constexpr const char* ITEM_SHEET_2 = events::ITEM_SHEET_2;
     static constexpr const char* ICON_PREFIX = "icon_";
     static constexpr const char* BUTTON_TAG = "UIButton";
     // The room taps reopen this long after a popup closes.
@@ -43,7 +45,8 @@ public:
 
     // Kept by the code.
     platform::Handle<platform::SceneObject> OpenPopup;
-    std::vector<platform::Handle<platform::SceneObject>> respawns;
+    // The buttons tagged "UIButton" that the UI gate switches.
+    std::vector<platform::Handle<platform::SceneObject>> headerButtons;
     std::string used_item;
     bool isTouchFlg = true;
 
@@ -64,26 +67,26 @@ public:
     // Opens the hint popup as PushHint does (the store buttons of puzzle popups).
     void DisplayStore();
 
-    // ---- for the event engine and the popups ----
+    // ---- for the event engine (GameBar) and the popups ----
     // flg false keeps the room taps closed: an event has taken over.
-    void ClosePopup(bool flg);
+    void ClosePopup(bool flg) override;
     void ClosePopupAfterAds();
     // Whether a popup is to be created for btn_name; closes the one open (touch gate closed either way
     // unless the UI gate is shut).
     bool CheckCreateHeaderPopup(const std::string& btn_name);
     // Refreshes the held-item icon and starts the held (or last used) item's use event for the current
-    // place. True when an event was started.
-    bool SetUserItemIcon();
+    // place. True when an event was started. Bound for content as SetUserItemIcon.
+    bool RefreshHeldItemAndStartUseEvent() override;
     // "MAP": show the Map button blinking; any other key: nothing.
-    void UpdateUI(const std::string& key);
+    void UpdateUI(const std::string& key) override;
     // Shows or hides the Map button, only once "FLG_STAFF_ROOM_MAP" is set.
-    void ChangeMapBtn(bool isEnable);
-    void UndisplayMapButton();
-    bool isOpenUI() const;
+    void ChangeMapBtn(bool isEnable) override;
+    void UndisplayMapButton() override;
+    bool isOpenUI() const override;
     // Shows the header and collects and subscribes its buttons again.
-    void DisplayHeader();
+    void DisplayHeader() override;
     // Hides the held-item icon.
-    void NotActive();
+    void NotActive() override;
     void PlaySE(const std::string& se_name);
 
     // The open popup, unless it is gone or on its way out.

@@ -20,7 +20,7 @@ void RegisterUiBarTypes(platform::Registry& r) {
         .Method("ClosePopup", &UIController::ClosePopup)
         .Method("ClosePopupAfterAds", &UIController::ClosePopupAfterAds)
         .Method("CheckCreateHeaderPopup", &UIController::CheckCreateHeaderPopup)
-        .Method("SetUserItemIcon", &UIController::SetUserItemIcon)
+        .Method("SetUserItemIcon", &UIController::RefreshHeldItemAndStartUseEvent)
         .Method("UpdateUI", &UIController::UpdateUI)
         .Method("ChangeMapBtn", &UIController::ChangeMapBtn)
         .Method("UndisplayMapButton", &UIController::UndisplayMapButton)

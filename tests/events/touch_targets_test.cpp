@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "events/touch/EventTemplates.h"
 #include "events/touch/TouchTargets.h"
 #include "platform/input/TapGesture.h"
 #include "platform/widgets/Button.h"
@@ -283,23 +284,6 @@ TEST(TouchTargetsTest, SeenThreeTimesCountsOnlyInTheBinView) {
     child.OnBecameVisible();
     EXPECT_TRUE(w.Data().GetEventFlg("FLG_PICTURE_SEEN"));
     EXPECT_TRUE(o.IsDestroying());
-}
-
-TEST(TouchTargetsTest, CubeFaceIsSolvedWhileARedCameraDrawsIt) {
-    RoomWorld w("SCENE_LOBBY");
-    platform::SceneObject& red = w.engine.CreateObject("RedCamera");
-    red.SetTag("Red");
-    auto& redCamera = red.AddComponent<platform::Camera>();
-    platform::SceneObject& face = w.engine.CreateObject("Face");
-    face.GetTransform().localPosition = {0, 0, 5};
-    face.AddComponent<platform::MeshRenderer>();
-    auto& rendered = face.AddComponent<IsRendered>();
-    w.Frames(1);
-    EXPECT_TRUE(rendered.isSolve);
-    redCamera.SetEnabled(false);
-    w.Get("CameraObject").SetActive(false);  // no camera sees it any more
-    w.Frames(1);
-    EXPECT_FALSE(rendered.isSolve);
 }
 
 }  // namespace

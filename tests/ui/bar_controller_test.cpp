@@ -215,10 +215,10 @@ TEST(BarButtons, DisplayHeaderCollectsTheButtonsOfAHeaderThatWasHidden) {
     // Shown first, so its buttons are found; the hidden Map button is not.
     w.Bar().DisplayHeader();
     EXPECT_TRUE(w.Under("Header").ActiveInHierarchy());
-    EXPECT_EQ(w.Bar().respawns.size(), 4u);
+    EXPECT_EQ(w.Bar().headerButtons.size(), 4u);
     w.Under("Header/MapBtn").SetActive(true);
     w.Bar().DisplayHeader();
-    EXPECT_EQ(w.Bar().respawns.size(), 5u);
+    EXPECT_EQ(w.Bar().headerButtons.size(), 5u);
     w.capture->Clear();
     w.Data().canPushUI = false;
     w.Frames(1);
@@ -328,7 +328,7 @@ TEST(BarHeldItem, IconComesFromTheFirstSheetThatHasIt) {
                           Case{"item_note", std::nullopt}}) {
         SCOPED_TRACE(c.item);
         w.Data().SetSetItem(c.item);
-        w.Bar().SetUserItemIcon();
+        w.Bar().RefreshHeldItemAndStartUseEvent();
         EXPECT_TRUE(icon.ActiveSelf());
         if (c.sheet) {
             EXPECT_EQ(picture->sheet, *c.sheet);
@@ -338,10 +338,10 @@ TEST(BarHeldItem, IconComesFromTheFirstSheetThatHasIt) {
         }
     }
     w.Data().SetSetItem("");
-    EXPECT_FALSE(w.Bar().SetUserItemIcon());
+    EXPECT_FALSE(w.Bar().RefreshHeldItemAndStartUseEvent());
     EXPECT_FALSE(icon.ActiveSelf());
     w.Data().SetSetItem("item_key");
-    w.Bar().SetUserItemIcon();
+    w.Bar().RefreshHeldItemAndStartUseEvent();
     w.Bar().NotActive();
     EXPECT_FALSE(icon.ActiveSelf());
 }
@@ -368,7 +368,7 @@ TEST(BarHeldItem, UseEventOfTheCurrentPlace) {
         BarWorld w;
         w.Data().SetSceneString(c.scene);
         w.Data().SetSetItem(c.item);
-        EXPECT_EQ(w.Bar().SetUserItemIcon(), *c.event != '\0');
+        EXPECT_EQ(w.Bar().RefreshHeldItemAndStartUseEvent(), *c.event != '\0');
         EXPECT_EQ(w.Sequencer().event_key, c.event);
         // The held item is tried first, so the fallback's line comes only when it found nothing.
         EXPECT_EQ(w.Logged("used_item:"), *c.event == '\0');

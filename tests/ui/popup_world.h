@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/GameEngine.h"
+#include "support/RecordingAccountClient.h"
 #include "app/GameSetup.h"
 #include "online/Client.h"
 #include "platform/Engine.h"
@@ -118,7 +119,8 @@ public:
     std::shared_ptr<platform::PreferencesStore> prefs = platform::MakeMemoryPreferences();
     std::shared_ptr<RecordingMagatamaReporter> reporter = std::make_shared<RecordingMagatamaReporter>();
     std::shared_ptr<platform::RecordingHostBridge> host = std::make_shared<platform::RecordingHostBridge>();
-    std::shared_ptr<RecordingAccountClient> accounts = std::make_shared<RecordingAccountClient>();
+    std::shared_ptr<testing_support::RecordingAccountClient> accounts =
+        std::make_shared<testing_support::RecordingAccountClient>();
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<platform::LogCapture> log;
 };

@@ -1,5 +1,6 @@
 #include "events/touch/RoomTypes.h"
 
+#include "events/touch/EventTemplates.h"
 #include "events/touch/TouchTargets.h"
 #include "events/view/ViewControls.h"
 #include "platform/scene/Registry.h"
@@ -64,7 +65,6 @@ void RegisterRoomTypes(platform::Registry& registry) {
     registry.Register<DestoryObject>("DestoryObject")
         .Field("time", &DestoryObject::time)
         .Method("Destory", &DestoryObject::Destory);
-    registry.Register<IsRendered>("IsRendered").Field("isSolve", &IsRendered::isSolve);
 
     registry.Register<RotateCameraScript>("RotateCameraScript")
         .Field("orbitSpeedY", &RotateCameraScript::orbitSpeedY)

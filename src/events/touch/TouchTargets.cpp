@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
-#include "events/EventArgs.h"
 #include "events/EventController.h"
-#include "events/ViewSetup.h"
+#include "events/LogMarkers.h"
 #include "platform/Engine.h"
 #include "platform/input/TapGesture.h"
-#include "platform/tween/Tween.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Graphic.h"
-#include "platform/world/Camera.h"
 #include "platform/world/Physics.h"
-#include "platform/world/Renderers.h"
-#include "sound/SoundController.h"
 #include "state/GameData.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 
@@ -36,13 +33,6 @@ bool InSceneList(const std::vector<std::string>* scenes, const std::string& scen
 }
 
 }  // namespace
-
-EventController* RoomSequencer(platform::Engine& engine, const std::string& caller) {
-    platform::SceneObject* manager = engine.Find("Manager");
-    EventController* sequencer = manager ? manager->GetComponent<EventController>() : nullptr;
-    if (!sequencer) engine.GetLog().Error(caller + ": no active \"Manager\" with an EventController");
-    return sequencer;
-}
 
 // ---- EventView ----
 
@@ -120,7 +110,7 @@ void EventView::SetTouchInFlg() {
     std::string nothing = gd->GetStartEventNotFlg(name);
     if (!nothing.empty()) {
         if (gd->GetEventFlg(nothing))
-            DisableLogged("关闭");
+            DisableLogged(log_marker::SWITCHED_OFF);
         else
             SetHitEnabled(true);
     }
@@ -129,7 +119,7 @@ void EventView::SetTouchInFlg() {
         if (gd->GetEventFlg(limit))
             SetHitEnabled(true);
         else
-            DisableLogged(name + "关闭");
+            DisableLogged(name + log_marker::SWITCHED_OFF);
     }
 }
 
@@ -158,7 +148,7 @@ void EventView::TouchEvent() {
         ++touch_count;
         if (touch_count < needed) return;
     }
-    GetLog().Info("EVENT:" + name);
+    GetLog().Info(log_marker::TAPPED + name);
     if (!StartsWith(name, MAGATAMA_PREFIX)) {
         StartOwnEvent(false);
         return;
@@ -176,7 +166,7 @@ void EventView::TouchEvent() {
 void EventView::TouchEventInEventScene() {
     if (!GameData::instance || !GameData::instance->canPushUI) return;
     if (auto* cast = GraphicCastChild(Object())) {
-        GetLog().Info("关闭");
+        GetLog().Info(log_marker::SWITCHED_OFF);
         cast->SetEnabled(false);
     } else {
         if (auto* button = GetComponent<platform::Button>()) button->SetEnabled(false);
@@ -244,214 +234,13 @@ void ChildScript::OnBecameVisible() {
     GetEngine().Destroy(Object());
 }
 
-// ---- EventPrefabScript ----
-
-void EventPrefabScript::Start() {
-    if (autoDestorySet != 0) {
-        Invoke(
-            [this] {
-                if (!nextEvent_nothingFlg.empty())
-                    EndEventInDestoryPrefabFlgCheck();
-                else if (!nextEvent_nothingItem.empty())
-                    EndEventInDestoryPrefabItemCheck();
-                else
-                    EndEventInDestoryPrefabOnly();
-            },
-            autoDestorySet);
-    } else if (autoDestoryOnlySet != 0) {
-        Invoke([this] { EndEventInDestoryPrefabOnly(); }, autoDestoryOnlySet);
-    }
-}
-
-void EventPrefabScript::Resume() {
-    if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) sequencer->SetEventNo();
-}
-
-void EventPrefabScript::DestroySelf() {
-    GetEngine().Destroy(Object());
-}
-
-void EventPrefabScript::Jump(const std::string& event_key) {
-    if (event_key.empty()) return;
-    if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) {
-        sequencer->SetEvent(event_key, false);
-        sequencer->StartEvent();
-    }
-}
-
-bool EventPrefabScript::ResumeUnlessFlg() {
-    if (GameData::instance && GameData::instance->GetEventFlg(nextEvent_nothingFlg)) return false;
-    GetLog().Info("フラグないから次進むよー");
-    Resume();
-    return true;
-}
-
-bool EventPrefabScript::ResumeUnlessItem() {
-    if (GameData::instance && GameData::instance->GetItem(nextEvent_nothingItem)) return false;
-    GetLog().Info("アイテムフラグないから次進むよー");
-    Resume();
-    return true;
-}
-
-bool EventPrefabScript::ResumeUnlessArchive() {
-    if (GameData::instance && GameData::instance->GetArchive(nextEvent_nothingArchive)) return false;
-    GetLog().Info("アーカイブフラグないから次進むよー");
-    Resume();
-    return true;
-}
-
-void EventPrefabScript::EndEventInDestoryPrefabFlgCheck() {
-    ResumeUnlessFlg();
-    DestroySelf();
-}
-
-void EventPrefabScript::EndEventInDestoryPrefabItemCheck() {
-    ResumeUnlessItem();
-    DestroySelf();
-}
-
-void EventPrefabScript::EndEventInDestoryPrefabArchiveCheck() {
-    ResumeUnlessArchive();
-    DestroySelf();
-}
-
-void EventPrefabScript::EndEventInDestoryPrefabAndNextEvent() {
-    Resume();
-    DestroySelf();
-}
-
-void EventPrefabScript::EndEventInDestoryPrefabOnly() {
-    DestroySelf();
-}
-
-void EventPrefabScript::EndEventInDestoryPrefabAndDisplayBackBtn() {
-    if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) sequencer->DisplayBackBtn();
-    DestroySelf();
-}
-
-void EventPrefabScript::EndEventNextEvent() {
-    if (!nextEvent_nothingFlg.empty())
-        ResumeUnlessFlg();
-    else if (!nextEvent_nothingItem.empty())
-        ResumeUnlessItem();
-    else if (!nextEvent_nothingArchive.empty())
-        ResumeUnlessArchive();
-    else
-        Resume();
-}
-
-void EventPrefabScript::EndEventInDestoryAndEventJump(const std::string& event_key) {
-    Jump(event_key);
-    DestroySelf();
-}
-
-void EventPrefabScript::EndEventAndEventJump(const std::string& event_key) {
-    Jump(event_key);
-}
-
-void EventPrefabScript::MultiTapAndEventJump(const std::string& event_key) {
-    ++touch_count;
-    if (touch_count > event_happen_touch_count) Jump(event_key);
-}
-
-void EventPrefabScript::DestroyUseItemChanging() {
-    if (!isItemPrefab) return;
-    GetLog().Info("DestroyUseItemChanging");
-    Jump(use_item_event);
-    DestroySelf();
-}
-
-void EventPrefabScript::Chenge360View(const std::string& texture_name) {
-    platform::SceneObject* sphereObject = GetEngine().Find("View/Sphere");
-    auto* sphere = sphereObject ? sphereObject->GetComponent<platform::PanoramaSphere>() : nullptr;
-    if (!sphere) {
-        GetLog().Error(Object().Path() + ": Chenge360View: no \"View/Sphere\" with a PanoramaSphere");
-        return;
-    }
-    sphere->SetTexture(ViewSetup::BACKGROUND_PATH + texture_name);
-}
-
-void EventPrefabScript::ChengeImage(const std::string& texture_name) {
-    // Split as the event table's lists are: the first piece names the sheet, the second the sprite.
-    const std::vector<std::string> parts = event_args::SplitComma(texture_name);
-    if (parts.size() < 2) {
-        GetLog().Error(Object().Path() + ": ChengeImage: \"" + texture_name + "\" is not atlas,sprite");
-        return;
-    }
-    auto* image = Object().GetComponentInChildren<platform::Image>();
-    if (!image) {
-        GetLog().Error(Object().Path() + ": ChengeImage: the template has no Image");
-        return;
-    }
-    const std::string sheet = "Event/" + parts[0];
-    if (!image->SetSprite(sheet, parts[1]))
-        GetLog().Warning(Object().Path() + ": ChengeImage: no sprite \"" + parts[1] + "\" in " + sheet);
-}
-
-void EventPrefabScript::ShakeCamera(float sec) {
-    platform::Engine& engine = GetEngine();
-    if (platform::SceneObject* canvas = engine.Find("FullImgCanvas"))
-        engine.BroadcastMessage(*canvas, "Shake");
-    if (platform::SceneObject* camera = engine.Find("CameraObject/Main Camera"))
-        platform::Tween::ShakePosition(*camera,
-                                       platform::TweenArgs().Set("x", 1.5).Set("y", 1.5).Set("time", sec));
-}
-
-void EventPrefabScript::VibrateEvent(float) {}
-
-void EventPrefabScript::PlaySE(const std::string& se_name) {
-    if (SoundController::instance) SoundController::instance->PlaySEWithVolume(se_name, 1.0f);
-}
-
-void EventPrefabScript::PossibleTouch() {
-    if (GameData::instance) GameData::instance->canTouch = true;
-}
-
-void EventPrefabScript::NotPossibleUITouch() {
-    if (GameData::instance) GameData::instance->canPushUI = false;
-}
-
-void EventPrefabScript::ClearCubeInMagatama() {}
-void EventPrefabScript::ClearBlockPuzzleInMagatama() {}
-
-// ---- small template components ----
-
-void EventNextScript::Start() {
-    if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) sequencer->SetEventNo();
-}
-
-void UnDisplayMessage::Start() {
-    if (platform::SceneObject* message = GetEngine().Find("Canvas/Message")) message->SetActive(false);
-}
-
-void MessageScript::NotActiveMessage() {
-    if (!GameData::instance || !GameData::instance->canPushUI) return;
-    if (platform::SceneObject* message = GetEngine().Find("Canvas/Message")) message->SetActive(false);
-}
-
-void DestoryObject::Start() {
-    if (time != 0) Invoke([this] { Destory(); }, time);
-}
-
-void DestoryObject::Destory() {
-    GetEngine().Destroy(Object());
-}
-
-void IsRendered::OnWillRenderObject(platform::Camera& camera) {
-    if (camera.Tag() == "Red") isSolve = true;
-}
-
-void IsRendered::OnBecameInvisible() {
-    isSolve = false;
-}
-
 bool SetAtlasSprite::SetSprite(platform::SceneObject* obj, const std::string& atlasName,
                                const std::string& spriteName, bool isNativeSize) {
     if (!obj) return false;
     platform::Engine& engine = obj->GetEngine();
     const platform::SpriteSheet* sheet = engine.Resources().GetSpriteSheet(atlasName);
     if (!sheet) {
-        engine.GetLog().Error("Atlas nothig:" + atlasName);
+        engine.GetLog().Error(log_marker::NO_ATLAS + atlasName);
         return false;
     }
     auto* image = obj->GetComponent<platform::Image>();

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "events/LogMarkers.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/TapGesture.h"
@@ -10,6 +11,8 @@
 #include "platform/world/Camera.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
+
+namespace log_marker = events::log_marker;
 
 namespace {
 // The drag of the secondary mouse button is left to the desktop (it never turns the view).
@@ -153,7 +156,7 @@ void ArrowScript::Start() {
 // ---- BlindfoldScript ----
 
 void BlindfoldScript::DestroyObject() {
-    GetLog().Info("DestroyObject");
+    GetLog().Info(log_marker::BLINDFOLD_CLOSED);
     if (GameData::instance) {
         GameData::instance->canTouch = true;
         GameData::instance->canPushUI = true;
