@@ -1,5 +1,6 @@
 #include "state/GameData.h"
 
+#include "state/MagatamaReporter.h"
 #include "state/SaveDataManager.h"
 
 GameData* GameData::instance = nullptr;

@@ -13,34 +13,6 @@
 
 class SaveDataManager;
 
-// Sends a changed paid magatama balance to the game server. The game server client installs the real
-// one as an engine service; without one, nothing is sent.
-class MagatamaReporter {
-public:
-    virtual ~MagatamaReporter() = default;
-    // balance: the new paid balance as decimal text; onAnswer receives the server's answer.
-    virtual void SetMagatamaCount(std::string balance, std::function<void(std::string)> onAnswer) = 0;
-};
-
-// Sends nothing.
-class NullMagatamaReporter : public MagatamaReporter {
-public:
-    void SetMagatamaCount(std::string, std::function<void(std::string)>) override {}
-};
-
-// Keeps what was sent (for tests); Answer replies to the oldest request not yet answered.
-class RecordingMagatamaReporter : public MagatamaReporter {
-public:
-    struct Request {
-        std::string balance;
-        std::function<void(std::string)> onAnswer;
-    };
-    std::vector<Request> requests;
-    void SetMagatamaCount(std::string balance, std::function<void(std::string)> onAnswer) override {
-        requests.push_back({std::move(balance), std::move(onAnswer)});
-    }
-};
-
 // The single game state: the save record, the lookup maps of the tables, the touch gates, the ad
 // flags and the mini game run state. Lives on the persistent object "GameData" next to SaveDataManager.
 class GameData : public platform::Component {

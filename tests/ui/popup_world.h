@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/GameEngine.h"
+#include "support/RecordingMagatamaReporter.h"
 #include "app/GameSetup.h"
 #include "online/Client.h"
 #include "platform/Engine.h"
