@@ -65,9 +65,9 @@ public:
     // ---- properties ----
     const std::string& SceneString() const { return record.data.scene; }
     void SetSceneString(std::string value) { record.SetSceneString(std::move(value)); }
-    // The item held ready for use; empty: none.
-    const std::string& SetItem() const { return record.data.set_item; }
-    void SetSetItem(std::string value) { record.SetHeldItem(std::move(value)); }
+    // The item held ready for use (the content's property "SetItem"); empty: none.
+    const std::string& HeldItem() const { return record.data.set_item; }
+    void SetHeldItem(std::string value) { record.SetHeldItem(std::move(value)); }
     bool CanTouchFlg() const { return session.canTouch; }
     void SetCanTouchFlg(bool value) { session.canTouch = value; }
     bool CanPushUIFlg() const { return session.canPushUI; }
@@ -106,7 +106,8 @@ public:
     BoolMap& GetHasArchiveDic() { return record.data.has_archive_data; }
     Dic<ArchiveData::Param>& GetArchiveDic() { return catalogue.archive_data_dic; }
     Dic<HintData::Param>& GetHintDic() { return catalogue.hint_dic; }
-    BoolMap& SetHintReleaseDic() { return record.data.used_hint; }
+    // The hints bought (the content's "SetHintReleaseDic").
+    BoolMap& GetHintReleaseDic() { return record.data.used_hint; }
     Dic<AchievementData::Param>& GetAchievementDic() { return catalogue.achievement_dic; }
     Dic<SceneData::Param>& GetMiniGameSceneDic() { return catalogue.mGameSceneDic; }
     IntBoolMap& GetKeyPlaceList() { return miniGame.keyPlaceDic; }
@@ -184,7 +185,8 @@ public:
     // Owned only if the archive table has it; not saved until the next change that saves.
     void SetArchiveGet(const std::string& archive_name);
     bool GetArchive(const std::string& archive_name) const { return record.GetArchive(archive_name); }
-    bool ReadFile(const std::string& no) const { return record.IsFileRead(no, GetLog()); }
+    // Whether the archive has been opened (the content's "ReadFile").
+    bool IsFileRead(const std::string& no) const { return record.IsFileRead(no, GetLog()); }
     void SetReadFile(const std::string& no) { record.SetReadFile(no, GetLog()); }
 
     // ---- hints ----
