@@ -129,7 +129,7 @@ void EventController::DisplayItem(const std::string& context, const std::string&
 void EventController::DeleteItem(const std::string& item_name) {
     if (GameData* game = events::Game()) {
         game->DeleteItem(item_name);
-        game->SetSetItem("");
+        game->SetHeldItem("");
     }
     // May start a use event here, nested inside this step and replacing this event; the Continue below
     // then moves that event on, as a recursive sequencer would.
@@ -193,7 +193,7 @@ void EventController::CheckNotFlg(const std::string& flg_name, const std::string
 
 void EventController::CheckUseItem(const std::string& item_name, const std::string& event_name) {
     const GameData* game = events::Game();
-    if (game && game->SetItem() == item_name) {
+    if (game && game->HeldItem() == item_name) {
         JumpEvent(event_name, "1");
     } else {
         Continue();

@@ -1,19 +1,20 @@
 #include "state/GlobalObject.h"
 
 #include "state/GameData.h"
+#include "state/LogMarkers.h"
 
 GlobalObject* GlobalObject::sharedInstance = nullptr;
 
 void GlobalObject::Awake() {
     if (!sharedInstance) {
-        GetLog().Info("Awake GlobalObject");
+        GetLog().Info(state_log::GLOBAL_OBJECT_AWAKE);
         sharedInstance = this;
         GetEngine().OnShutdown([self = this] {
             if (sharedInstance == self) sharedInstance = nullptr;
         });
         GetEngine().MarkPersistent(Object());
     }
-    GetLog().Info("StringParam = " + StringParamText());
+    GetLog().Info(std::string(state_log::STRING_PARAM) + StringParamText());
 }
 
 void GlobalObject::OnDestroy() {

@@ -37,12 +37,15 @@ void SetADsTimeText(GameData& g, const Value& v) {
 
 }  // namespace
 
+// Names are the content's. Where the content's name would mislead in C++, the method is named for
+// what it does: SetSetItem (SetHeldItem), SetHintReleaseDic (a getter, GetHintReleaseDic), ReadFile
+// (a question, IsFileRead).
 void RegisterStateTypes(platform::Registry& registry) {
     auto type = registry.Register<GameData>("GameData");
     type
         // Properties that content may set.
         .Method("SetSceneString", &GameData::SetSceneString)
-        .Method("SetSetItem", &GameData::SetSetItem)
+        .Method("SetSetItem", &GameData::SetHeldItem)
         .Method("SetCanTouchFlg", &GameData::SetCanTouchFlg)
         .Method("SetCanPushUIFlg", &GameData::SetCanPushUIFlg)
         .Method("SetIsBGM", &GameData::SetIsBGM)
@@ -109,7 +112,7 @@ void RegisterStateTypes(platform::Registry& registry) {
         .Method("GetHasArchiveDic", &GameData::GetHasArchiveDic)
         .Method("GetArchiveDic", &GameData::GetArchiveDic)
         .Method("GetHintDic", &GameData::GetHintDic)
-        .Method("SetHintReleaseDic", &GameData::SetHintReleaseDic)
+        .Method("SetHintReleaseDic", &GameData::GetHintReleaseDic)
         .Method("GetAchievementDic", &GameData::GetAchievementDic)
         .Method("GetMiniGameSceneDic", &GameData::GetMiniGameSceneDic)
         .Method("GetKeyPlaceList", &GameData::GetKeyPlaceList)
@@ -137,7 +140,7 @@ void RegisterStateTypes(platform::Registry& registry) {
     Lookup(type, "isDeleteMatchedItem", &GameData::isDeleteMatchedItem);
     Lookup(type, "GetMatchItemEvent", &GameData::GetMatchItemEvent);
     Lookup(type, "GetArchive", &GameData::GetArchive);
-    Lookup(type, "ReadFile", &GameData::ReadFile);
+    Lookup(type, "ReadFile", &GameData::IsFileRead);
     Lookup(type, "GetHintTitle", &GameData::GetHintTitle);
     Lookup(type, "GetHintContent", &GameData::GetHintContent);
     Lookup(type, "GetHintMagatama", &GameData::GetHintMagatama);

@@ -26,7 +26,7 @@ void ArchiveScript::Start() {
         if (game->GetArchive(key)) {
             popup::SetText(entry, row.archive_title);
             entry->SetName(key);
-            if (game->ReadFile(key) && script) script->NotDisplayNewIcon();
+            if (game->IsFileRead(key) && script) script->NotDisplayNewIcon();
         } else {
             // Not found yet: listed, not selectable, under the template's own name.
             popup::SetText(entry, UNKNOWN_TITLE);

@@ -44,7 +44,7 @@ void HintScript::ListHints() {
     if (!game || !content) return;
     const std::string place = game->GetNowPlaceKey();
     const std::string& scene = game->savedata.scene;
-    const std::string& held = game->SetItem();
+    const std::string& held = game->HeldItem();
     for (const auto& [no, hint] : game->GetHintDic()) {
         if (!hint.place_name.empty() && hint.place_name != place) continue;
         GetLog().Info("place:" + hint.place_name);
@@ -128,7 +128,7 @@ void HintScript::PushPopup(bool flg) {
     game->SetHintRelease(select_no);
     DisplayContent(select_no);
 
-    const GameData::BoolMap& bought = game->SetHintReleaseDic();
+    const GameData::BoolMap& bought = game->GetHintReleaseDic();
     const bool all = std::all_of(bought.begin(), bought.end(), [](const auto& entry) { return entry.second; });
     if (all)
         if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Path() + ": HintScript"))

@@ -41,7 +41,7 @@ void ItemScript::Start() {
     if (!game) return;
     CreateItemIcon();
     // The held item shows selected, as if the player had pressed its icon.
-    const std::string held = game->SetItem();
+    const std::string held = game->HeldItem();
     if (held.empty() || !ItemListBack.Get()) return;
     if (platform::SceneObject* icon = ItemListBack.Get()->FindChild(held))
         if (auto* script = icon->GetComponent<ItemIconScript>()) script->PushItemIcon();
@@ -93,7 +93,7 @@ void ItemScript::SelectItem(const std::string& item_name) {
         // The selected icon again: nothing is selected.
         select_item_key.clear();
         if (isUse) {
-            game->SetSetItem("");
+            game->SetHeldItem("");
             popup::Show(ItemDetail, false);
             popup::Show(ItemBtn, false);
         } else {
@@ -136,7 +136,7 @@ void ItemScript::PushItemUse() {
     GameData* game = popup::Game(*this);
     if (!game) return;
     if (isUse) {
-        game->SetSetItem(select_item_key);
+        game->SetHeldItem(select_item_key);
         CloseItemPopup();
         return;
     }
@@ -185,7 +185,7 @@ void ItemScript::Combine() {
     }
     const std::string made = game->GetMatchedItemName(first);
     game->SetItemGet(made);
-    game->SetSetItem(made);
+    game->SetHeldItem(made);
     if (game->isDeleteMatchedItem(second)) game->DeleteItem(second);
     if (game->isDeleteMatchedItem(first)) game->DeleteItem(first);
 
@@ -213,7 +213,7 @@ void ItemScript::Combine() {
     SelectItem(made);
     select_item_key = made;
     match_item_key.clear();
-    game->SetSetItem("");
+    game->SetHeldItem("");
 }
 
 void ItemScript::CloseItemPopup() {

@@ -112,7 +112,7 @@ void UIController::OpenHeaderPopup(const char* name, const char* templatePath) {
         return;
     }
     GameData& game = *GameData::instance;
-    if (popup == BTN_ITEM) used_item = game.SetItem();
+    if (popup == BTN_ITEM) used_item = game.HeldItem();
     if (popup == BTN_MAP) SetMapBlinking(false);
     game.canTouch = false;
 
@@ -172,7 +172,7 @@ bool UIController::RefreshHeldItemAndStartUseEvent() {
         GetLog().Error(Object().Path() + ": UIController: no GameData; no held item");
         return false;
     }
-    const std::string item = game->SetItem();
+    const std::string item = game->HeldItem();
     if (platform::SceneObject* icon = SetItemIcon.Get()) {
         if (item.empty()) {
             icon->SetActive(false);

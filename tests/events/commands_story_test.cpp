@@ -236,7 +236,7 @@ TEST(StoryCommands, UseItemCheckStartsTheOtherEventOnlyForTheHeldItem) {
         EventWorld w({{"K", 1, "CHECK_USE_ITEM", "item_key", "OTHER"},
                       {"K", 2, "MESSAGE", "next", "not"},
                       {"OTHER", 1, "MESSAGE", "other", "not"}});
-        w.Data().SetSetItem(held);
+        w.Data().SetHeldItem(held);
         w.Run("K");
         EXPECT_EQ(w.MessageText(), std::string(held) == "item_key" ? "other" : "next");
     }
@@ -258,11 +258,11 @@ TEST(StoryCommands, ItemsArchivesAndTheItemPanel) {
     w.Seconds(4);
     EXPECT_TRUE(w.Active("Canvas/Item"));  // "not": the panel stays
 
-    w.Data().SetSetItem("item_lamp");
+    w.Data().SetHeldItem("item_lamp");
     w.Run("D");
     EXPECT_EQ(icon->sheet, "img/item/Archive2");
     EXPECT_FALSE(w.Data().GetItem("item_lamp"));
-    EXPECT_EQ(w.Data().SetItem(), "");
+    EXPECT_EQ(w.Data().HeldItem(), "");
     w.Seconds(3.1);
     EXPECT_FALSE(w.Active("Canvas/Item"));
     EXPECT_FALSE(w.Active("Canvas/Message"));

@@ -93,7 +93,7 @@ TEST(RoomBuilderTest, TheExceptionsOfTheTapObjectAndTheFlashLight) {
 }
 
 TEST(RoomBuilderTest, CutscenePlaceKeepsBothGatesClosedWithoutHeaderIconOrTitle) {
-    RoomWorld w("SCENE_OP", [](GameData& g) { g.SetSetItem("item_key"); });
+    RoomWorld w("SCENE_OP", [](GameData& g) { g.SetHeldItem("item_key"); });
     EXPECT_EQ(w.Find("Canvas/SetItem"), nullptr);
     EXPECT_FALSE(w.Data().canTouch);
     EXPECT_FALSE(w.Data().canPushUI);
@@ -105,7 +105,7 @@ TEST(RoomBuilderTest, CutscenePlaceKeepsBothGatesClosedWithoutHeaderIconOrTitle)
 }
 
 TEST(RoomBuilderTest, HeldItemUseEventRunsWithTheGatesReopenedUnlessAnEntryEventReplacesIt) {
-    auto holdKey = [](GameData& g) { g.SetSetItem("item_key"); };
+    auto holdKey = [](GameData& g) { g.SetHeldItem("item_key"); };
     {
         RoomWorld w("SCENE_STAFF_ROOM_DOOR", holdKey);
         EXPECT_NE(w.Find("Canvas/SetItem"), nullptr);

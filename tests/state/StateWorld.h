@@ -14,6 +14,7 @@
 #include "state/GlobalObject.h"
 #include "state/SaveDataManager.h"
 #include "state/StateTypes.h"
+#include "support/RecordingMagatamaReporter.h"
 #include "support/TempContent.h"
 
 namespace state_test {

@@ -163,7 +163,7 @@ TEST(GameDataTest, ArchiveGetIsStoredOnlyWithTheNextSave) {
     g.SetReadFile("archive_diary_1");
     EXPECT_THAT(w.Stored(), HasSubstr(R"("has_archive_data":{"archive_diary_1":false,"archive_plan":true})"));
     EXPECT_THAT(w.Stored(), HasSubstr(R"("read_file":{"archive_diary_1":true,"archive_plan":false})"));
-    EXPECT_TRUE(g.ReadFile("archive_diary_1"));
+    EXPECT_TRUE(g.IsFileRead("archive_diary_1"));
 
     w.capture->Clear();
     g.SetArchiveGet("archive_unknown");
@@ -210,7 +210,7 @@ TEST(GameDataTest, AllInitResetsTheStoryAndKeepsHintsMagatamaSettingsAndCounters
     StateWorld w;
     GameData& g = w.Start();
     g.SetSceneString("SCENE_STAFF");
-    g.SetSetItem("item_key");
+    g.SetHeldItem("item_key");
     g.SetEventFlg("FLG_A");
     g.SetItemGet("item_key");
     g.SetArchiveGet("archive_plan");
@@ -239,7 +239,7 @@ TEST(GameDataTest, AllInitResetsTheStoryAndKeepsHintsMagatamaSettingsAndCounters
     EXPECT_FALSE(g.GetEventFlg("FLG_A"));
     EXPECT_FALSE(g.GetItem("item_key"));
     EXPECT_FALSE(g.GetArchive("archive_plan"));
-    EXPECT_FALSE(g.ReadFile("archive_plan"));
+    EXPECT_FALSE(g.IsFileRead("archive_plan"));
     EXPECT_FALSE(g.IsAchievement("2"));
     EXPECT_EQ(Keys(d.event_flg_data).size(), 3u);  // keys stay
     // Kept.
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                  LogLevel::Info, "アイテムない:X"},
         MissCase{"MatchItemEvent", [](GameData& g) { return g.GetMatchItemEvent("X"); }, "", LogLevel::Error,
                  "アイテムフラグない:X"},
-        MissCase{"ReadFile", [](GameData& g) { return B(g.ReadFile("X")); }, "false", LogLevel::Error,
+        MissCase{"ReadFile", [](GameData& g) { return B(g.IsFileRead("X")); }, "false", LogLevel::Error,
                  "アーカイブない:X"},
         MissCase{"SetReadFile",
                  [](GameData& g) {
@@ -521,7 +521,7 @@ TEST(GameDataTest, AllInitResetsBeforeItsFirstWriteThenWritesEachPropertyInTurn)
     StateWorld w;
     GameData& g = w.Start();
     g.SetSceneString("SCENE_STAFF");
-    g.SetSetItem("item_key");
+    g.SetHeldItem("item_key");
     g.SetEventFlg("FLG_A");
     g.SetMailNo(3);
     g.SetDiagnosisPlace("StaffRoom");

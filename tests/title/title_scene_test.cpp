@@ -116,7 +116,7 @@ protected:
         g.SetSceneString("SCENE_HALL");
         g.SetEventFlg("FLG_DOOR_OPEN");
         g.SetItemGet("item_key");
-        g.SetSetItem("item_key");
+        g.SetHeldItem("item_key");
         g.SetArchiveGet("archive_note");
         g.SetHintRelease("1");
         g.AddFreeMagatama(5);
@@ -147,7 +147,7 @@ TEST_F(NewGameTest, AnsweredYesTheProgressGoesAndWhatWasBoughtStays) {
     EXPECT_EQ(g.SceneString(), "SCENE_OP");
     EXPECT_FALSE(g.GetEventFlg("FLG_DOOR_OPEN"));
     EXPECT_FALSE(g.GetItem("item_key"));
-    EXPECT_EQ(g.SetItem(), "");
+    EXPECT_EQ(g.HeldItem(), "");
     EXPECT_EQ(g.GetFreeMagatama(), 0);
     EXPECT_EQ(g.GetPayMagatama(), 7);
     EXPECT_TRUE(g.IsHintRelease("1"));

@@ -47,7 +47,7 @@ TEST(BarPopups, OpensAsTheThirdChildOfCanvasNamedByPopupAndClosesRoomTaps) {
 
 TEST(BarPopups, ItemPressedTwiceStartsTheHeldItemsUseEventAndKeepsRoomTapsClosed) {
     BarWorld w;
-    w.Data().SetSetItem("item_key");
+    w.Data().SetHeldItem("item_key");
     w.Bar().PushItem();
     EXPECT_EQ(w.Bar().used_item, "item_key");
     ASSERT_TRUE(w.Bar().isOpenUI());
@@ -63,10 +63,10 @@ TEST(BarPopups, ItemPressedTwiceStartsTheHeldItemsUseEventAndKeepsRoomTapsClosed
 
 TEST(BarPopups, ItemPressedTwiceFallsBackToTheItemHeldWhenItOpened) {
     BarWorld w;
-    w.Data().SetSetItem("item_key");
+    w.Data().SetHeldItem("item_key");
     w.Bar().PushItem();
     // Chosen in the inventory: an item without a use event here.
-    w.Data().SetSetItem("item_plain");
+    w.Data().SetHeldItem("item_plain");
     w.Bar().PushItem();
     EXPECT_TRUE(w.Logged("used_item:item_key"));
     EXPECT_TRUE(w.Logged("event_info[0]:EVENT_OPEN_DOOR"));
@@ -77,7 +77,7 @@ TEST(BarPopups, ItemPressedTwiceFallsBackToTheItemHeldWhenItOpened) {
 
 TEST(BarPopups, ItemPressedTwiceWithoutUseEventReopensRoomTaps) {
     BarWorld w;
-    w.Data().SetSetItem("item_lamp");  // its use event belongs to the ward
+    w.Data().SetHeldItem("item_lamp");  // its use event belongs to the ward
     w.Bar().PushItem();
     w.Bar().PushItem();
     EXPECT_TRUE(w.Sequencer().event_key.empty());
@@ -327,7 +327,7 @@ TEST(BarHeldItem, IconComesFromTheFirstSheetThatHasIt) {
     for (const Case& c : {Case{"item_key", "img/item/item"}, Case{"item_lamp", "img/item/item2"},
                           Case{"item_note", std::nullopt}}) {
         SCOPED_TRACE(c.item);
-        w.Data().SetSetItem(c.item);
+        w.Data().SetHeldItem(c.item);
         w.Bar().RefreshHeldItemAndStartUseEvent();
         EXPECT_TRUE(icon.ActiveSelf());
         if (c.sheet) {
@@ -337,10 +337,10 @@ TEST(BarHeldItem, IconComesFromTheFirstSheetThatHasIt) {
             EXPECT_EQ(picture->Sprite(), nullptr);
         }
     }
-    w.Data().SetSetItem("");
+    w.Data().SetHeldItem("");
     EXPECT_FALSE(w.Bar().RefreshHeldItemAndStartUseEvent());
     EXPECT_FALSE(icon.ActiveSelf());
-    w.Data().SetSetItem("item_key");
+    w.Data().SetHeldItem("item_key");
     w.Bar().RefreshHeldItemAndStartUseEvent();
     w.Bar().NotActive();
     EXPECT_FALSE(icon.ActiveSelf());
@@ -367,7 +367,7 @@ TEST(BarHeldItem, UseEventOfTheCurrentPlace) {
         SCOPED_TRACE(std::string(c.item) + " in " + c.scene);
         BarWorld w;
         w.Data().SetSceneString(c.scene);
-        w.Data().SetSetItem(c.item);
+        w.Data().SetHeldItem(c.item);
         EXPECT_EQ(w.Bar().RefreshHeldItemAndStartUseEvent(), *c.event != '\0');
         EXPECT_EQ(w.Sequencer().event_key, c.event);
         // The held item is tried first, so the fallback's line comes only when it found nothing.

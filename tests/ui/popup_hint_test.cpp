@@ -42,7 +42,7 @@ TEST(PopupHint, ListedByPlaceViewFlagsAndHeldItem) {
         PopupWorld w;
         w.Enter(c.scene);
         for (const char* flag : c.flags) w.Game().SetEventFlg(flag);
-        w.Game().SetSetItem(c.held);
+        w.Game().SetHeldItem(c.held);
         w.Open<HintScript>(&UIController::PushHint, "HintPop");
         EXPECT_EQ(Listed(w), c.listed);
     }

@@ -16,7 +16,7 @@ TEST(PopupItem, GridFollowsTheOwnedMapAndTheHeldItemOpensSelected) {
     PopupWorld w;
     w.Enter("SCENE_WARD");
     w.Own({"item_coin", "item_button", "item_ribbon", "item_pen", "item_card", "item_tape", "item_oil"});
-    w.Game().SetSetItem("item_oil");
+    w.Game().SetHeldItem("item_oil");
     w.Open<ItemScript>(&UIController::PushItem, "ItemPop");
 
     const glm::vec2 expected[] = {{-264, 67}, {-133, 67}, {-2, 67}, {129, 67}, {260, 67}, {-264, -63}, {-133, -63}};
@@ -114,7 +114,7 @@ TEST(PopupItem, UseHoldsTheSelectionAndClosingInItsPlaceStartsItsEvent) {
     PopupWorld w;
     w.Enter("SCENE_WARD");
     w.Own({"item_coin", "item_lamp_lit"});
-    w.Game().SetSetItem("item_coin");
+    w.Game().SetHeldItem("item_coin");
     // Use with nothing selected (the held coin pressed off first) clears the held item and closes.
     w.Open<ItemScript>(&UIController::PushItem, "ItemPop");
     w.Tap(Icon("item_coin"));

@@ -8,6 +8,7 @@
 
 #include "support/GameEngine.h"
 #include "support/RecordingAccountClient.h"
+#include "support/RecordingMagatamaReporter.h"
 #include "app/GameSetup.h"
 #include "online/Client.h"
 #include "platform/Engine.h"
