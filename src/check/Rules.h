@@ -41,8 +41,12 @@ extern constinit const Rules EVENT_RULES;     // EventRules.cpp
 // them); the event rows come after everything that starts events or reads flags, since a start before
 // the rows are read counts as a start at step 1, and a flag read but never set is reported where it is
 // read first. A new subsystem's rules go in before the events'.
-inline constexpr std::array<const Rules*, 5> RULES = {
-    &TABLE_RULES, &ROOM_RULES, &POPUP_RULES, &TEMPLATE_RULES, &EVENT_RULES,
-};
+inline constexpr auto RULES = std::to_array<const Rules*>({
+    &TABLE_RULES,
+    &ROOM_RULES,
+    &POPUP_RULES,
+    &TEMPLATE_RULES,
+    &EVENT_RULES,
+});
 
 }  // namespace check
