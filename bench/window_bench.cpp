@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/demo/DemoComponents.h"
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
@@ -33,6 +34,7 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn) {
     options.headless = false;
     platform::Engine engine(options);
     app::RegisterAllTypes(engine);
+    app::demo::RegisterDemoTypes(engine.Types());  // as the window fixture needs (DragTurn)
     desktop::Window window(engine);
     std::string error;
     if (window.Open(error, /*vsync=*/false) != desktop::Window::OpenResult::Ok) {

@@ -1,4 +1,5 @@
-# Runs one headless script in a fresh data directory (with --strict when STRICT is on) and checks the
+# Runs one headless script in a fresh data directory (with --strict when STRICT is on, and the engine
+# demo types when DEMO_TYPES is) and checks the
 # exit status and, when given, that each line of EXPECTED_OUTPUT appears whole in standard output, in
 # order. THEN (comma-separated) names scripts run afterwards, one program run each, on the same data
 # directory; each must exit with 0, and their output counts for EXPECTED_OUTPUT after the first
@@ -9,6 +10,10 @@ set(strict_flag)
 if(STRICT)
   set(strict_flag --strict)
 endif()
+set(demo_flag)
+if(DEMO_TYPES)
+  set(demo_flag --demo-types)
+endif()
 set(runs "${SCRIPT}")
 if(THEN)
   string(REPLACE "," ";" then_list "${THEN}")
@@ -17,7 +22,7 @@ endif()
 set(out "")
 set(wanted_rc "${EXPECTED}")
 foreach(run IN LISTS runs)
-  execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${run} ${strict_flag}
+  execute_process(COMMAND ${PROGRAM} --headless --content ${CONTENT} --data ${DATA} --script ${run} ${strict_flag} ${demo_flag}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE run_out ERROR_VARIABLE err)
   message("${run_out}")
   if(err)

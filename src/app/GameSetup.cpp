@@ -6,7 +6,6 @@
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
-#include "app/demo/DemoComponents.h"
 #include "events/touch/RoomTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
@@ -40,8 +39,6 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
-    // Engine demonstrations and test fixtures.
-    demo::RegisterDemoTypes(r);
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {

@@ -8,6 +8,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
+#include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
 #include "desktop/Window.h"
 #include "platform/audio/AudioModule.h"
@@ -49,6 +50,7 @@ struct Arguments {
     std::vector<std::string> traces;
     bool check = false;
     std::string format;  // of the check's report
+    bool demoTypes = false;
     std::string screenshot;
     int frames = -1;  // the window's frames to draw before the screenshot or the exit; -1: play on
 };
@@ -140,6 +142,8 @@ const std::vector<Option>& Options() {
              a.format = v;
              return v == "text" || v == "json" ? std::string() : "--format takes text or json, not " + v;
          }},
+        {{"--demo-types"}, "", "also offer the engine demo types to the content, as the test fixtures need",
+         [](Arguments& a, const std::string&) { a.demoTypes = true; return std::string(); }},
         {{"--screenshot"}, "FILE", "in the window: write a PNG of the last of the --frames (default 1)",
          [](Arguments& a, const std::string& v) { a.screenshot = v; return std::string(); }},
         {{"--frames"}, "N", "in the window: draw N frames on the virtual clock after the script, then exit", ParseFrames},
@@ -275,6 +279,7 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (args.check) {
         platform::Engine engine(platform::EngineOptions{.contentRoot = args.content, .headless = true});
         RegisterAllTypes(engine);
+        if (args.demoTypes) demo::RegisterDemoTypes(engine.Types());
         return check::RunCheck(engine, args.format, out);
     }
     std::string scriptText;
@@ -336,6 +341,7 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // The window's shape decides the screen there.
     if (!window) platform::World::Of(engine).SetScreenSize(args.screen);
     RegisterAllTypes(engine);
+    if (args.demoTypes) demo::RegisterDemoTypes(engine.Types());
     ScriptRunner runner(engine, out, args.fps);
     runner.SetStrict(args.strict);
     InstallRunnerCommands(engine, runner);

@@ -10,9 +10,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "desktop/GlyphAtlas.h"
 #include "platform/log/Log.h"
-#include "platform/render/TextLayout.h"
 #include "platform/resources/ResourceStore.h"
 
 namespace desktop {
@@ -169,8 +167,9 @@ std::vector<float> CubeVertices() {
 
 }  // namespace
 
-GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, GlyphAtlas* glyphs)
+GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, platform::GlyphSource* glyphs)
     : resources_(resources), log_(log), glyphs_(glyphs) {
+    textureNames_ = [this](const std::string& path) { return Texture(path); };
     quadProgram_ = Program(QUAD_VS, QUAD_FS, log);
     panoramaProgram_ = Program(PANORAMA_VS, PANORAMA_FS, log);
     meshProgram_ = Program(MESH_VS, MESH_FS, log);
@@ -277,32 +276,6 @@ uint32_t GlRenderer::Texture(const std::string& path) {
     return t;
 }
 
-void GlRenderer::ExpandText(const DrawCommand& command, float pixelsPerPoint) {
-    int pixelSize = std::max(1, int(std::lround(command.fontSize * pixelsPerPoint)));
-    platform::FontMetrics metrics = glyphs_->Metrics(pixelSize);
-    metrics.ascent /= pixelsPerPoint;
-    metrics.lineHeight /= pixelsPerPoint;
-    auto advance = [&](char32_t c) { return glyphs_->Get(c, pixelSize).advance / pixelsPerPoint; };
-    std::u32string text = platform::DecodeUtf8(command.text);
-    auto placed = platform::LayoutText(text, command.rect, command.alignment, metrics, advance);
-    Run run{glyphs_->Texture(), command.clip, uint32_t(indices_.size()), 0};
-    for (const platform::PlacedGlyph& g : placed) {
-        const GlyphAtlas::Glyph& glyph = glyphs_->Get(g.codepoint, pixelSize);
-        if (glyph.size.x == 0) continue;
-        // Glyph pictures are one line high with the baseline at the ascent; pixel-aligned to stay crisp.
-        glm::vec2 topLeft = glm::round((g.pen + glm::vec2(0.0f, metrics.ascent)) * pixelsPerPoint) / pixelsPerPoint;
-        glm::vec2 size = glm::vec2(glyph.size) / pixelsPerPoint;
-        auto base = uint32_t(vertices_.size());
-        vertices_.push_back({topLeft, glyph.uvMin, command.color});
-        vertices_.push_back({topLeft + glm::vec2(size.x, 0), {glyph.uvMax.x, glyph.uvMin.y}, command.color});
-        vertices_.push_back({topLeft + glm::vec2(size.x, -size.y), glyph.uvMax, command.color});
-        vertices_.push_back({topLeft + glm::vec2(0, -size.y), {glyph.uvMin.x, glyph.uvMax.y}, command.color});
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
-        run.count += 6;
-    }
-    if (run.count) runs_.push_back(run);
-}
-
 void GlRenderer::Scissor(const UiRect& clip) {
     glm::vec2 k = glm::vec2(framebuffer_) / screen_;
     glm::ivec2 lo = glm::ivec2(glm::round(clip.min * k)), hi = glm::ivec2(glm::round(clip.max * k));
@@ -321,47 +294,7 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
     float pixelsPerPoint = float(framebuffer.y) / screen_.y;
     drawCalls_ = 0;
 
-    // Pass 1: the quads of the list and the glyphs of its texts, in runs of one texture and clip; a world
-    // command stands between runs as a run of no indices that names it.
-    struct Step {
-        bool world;
-        size_t index;  // into runs_ or list.commands
-    };
-    std::vector<Step> steps;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        uint32_t generation = glyphs_ ? glyphs_->Generation() : 0;
-        vertices_.assign(list.vertices.begin(), list.vertices.end());
-        indices_.assign(list.indices.begin(), list.indices.end());
-        runs_.clear();
-        steps.clear();
-        for (size_t i = 0; i < list.commands.size(); ++i) {
-            const DrawCommand& c = list.commands[i];
-            size_t before = runs_.size();
-            if (c.kind == DrawKind::Quads) {
-                runs_.push_back({Texture(c.texture), c.clip, c.firstIndex, c.indexCount});
-            } else if (c.kind == DrawKind::Text) {
-                if (glyphs_) ExpandText(c, pixelsPerPoint);
-            } else {
-                steps.push_back({true, i});
-                continue;
-            }
-            if (runs_.size() == before) continue;
-            // A run that follows one of the same texture and clip at the next index joins it.
-            Run& run = runs_.back();
-            if (!steps.empty() && !steps.back().world) {
-                Run& previous = runs_[steps.back().index];
-                if (previous.texture == run.texture && previous.clip.min == run.clip.min &&
-                    previous.clip.max == run.clip.max && previous.first + previous.count == run.first) {
-                    previous.count += run.count;
-                    runs_.pop_back();
-                    continue;
-                }
-            }
-            steps.push_back({false, runs_.size() - 1});
-        }
-        // A full glyph atlas was emptied while this frame's text was placed: place it again.
-        if (!glyphs_ || glyphs_->Generation() == generation) break;
-    }
+    platform::BatchDrawList(list, pixelsPerPoint, textureNames_, glyphs_, batch_);
 
     glViewport(0, 0, framebuffer.x, framebuffer.y);
     glDisable(GL_SCISSOR_TEST);
@@ -372,16 +305,17 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
     glActiveTexture(GL_TEXTURE0);
 
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(DrawVertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.vertices.size() * sizeof(DrawVertex)), batch_.vertices.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(quadVao_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch_.indices.size() * sizeof(uint32_t)), batch_.indices.data(),
                  GL_STREAM_DRAW);
 
     enum class State { None, Quads, Panorama, Mesh } state = State::None;
     const glm::vec4* lastViewport = nullptr;
-    for (const Step& step : steps) {
+    for (const platform::DrawStep& step : batch_.steps) {
         if (!step.world) {
-            const Run& run = runs_[step.index];
+            const platform::QuadRun& run = batch_.runs[step.index];
             if (state != State::Quads) {
                 glViewport(0, 0, framebuffer.x, framebuffer.y);
                 glDisable(GL_CULL_FACE);

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/DrawList.h"
+#include "platform/render/DrawBatch.h"
 
 namespace platform {
 class Log;
@@ -16,14 +16,12 @@ class ResourceStore;
 
 namespace desktop {
 
-class GlyphAtlas;
-
 // Draws a draw list with OpenGL 3.3 core into the current context's default framebuffer. Pictures
 // are decoded and uploaded (mip-mapped) on first use and kept by resource path; a picture that cannot
 // be decoded, or is larger than the GPU allows, is logged once and drawn as a placeholder.
 class GlRenderer {
 public:
-    GlRenderer(platform::ResourceStore& resources, platform::Log& log, GlyphAtlas* glyphs);
+    GlRenderer(platform::ResourceStore& resources, platform::Log& log, platform::GlyphSource* glyphs);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -37,13 +35,12 @@ public:
 private:
     uint32_t Texture(const std::string& path);
     uint32_t Placeholder();
-    void ExpandText(const platform::DrawCommand& command, float pixelsPerPoint);
     void Scissor(const platform::UiRect& clip);
     void Viewport(const glm::vec4& viewport);
 
     platform::ResourceStore& resources_;
     platform::Log& log_;
-    GlyphAtlas* glyphs_;
+    platform::GlyphSource* glyphs_;
     std::unordered_map<std::string, uint32_t> textures_;
     uint32_t white_ = 0, placeholder_ = 0;
     uint32_t quadProgram_ = 0, panoramaProgram_ = 0, meshProgram_ = 0;
@@ -53,15 +50,8 @@ private:
     int maxTextureSize_ = 0;
     int drawCalls_ = 0;
 
-    // Per frame: the list's quads plus the glyph quads of its text runs, drawn in runs of one texture.
-    std::vector<platform::DrawVertex> vertices_;
-    std::vector<uint32_t> indices_;
-    struct Run {
-        uint32_t texture;
-        platform::UiRect clip;
-        uint32_t first, count;
-    };
-    std::vector<Run> runs_;
+    platform::TextureNames textureNames_;
+    platform::DrawBatch batch_;  // per frame, its memory kept
     glm::vec2 screen_{0.0f};
     glm::ivec2 framebuffer_{0};
 };

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/TextLayout.h"
+#include "platform/render/DrawBatch.h"
 
 namespace platform {
 class Log;
@@ -17,29 +17,21 @@ namespace desktop {
 
 // The glyphs of one font, rasterised on first use at each pixel size into one alpha texture.
 // The font is the first one fontconfig offers that has Japanese and Chinese characters.
-class GlyphAtlas {
+class GlyphAtlas : public platform::GlyphSource {
 public:
     static constexpr int SIZE = 2048;
-
-    struct Glyph {
-        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
-        glm::ivec2 size{0};  // pixels of the picture; zero for an empty glyph (a space)
-        float advance = 0.0f;  // pixels
-    };
 
     // Null (and `error` says why) when no font can be had at all. A font without Japanese or Chinese
     // characters is used with a warning in `error`.
     static std::unique_ptr<GlyphAtlas> Open(std::string& error);
-    ~GlyphAtlas();
+    ~GlyphAtlas() override;
 
     const std::string& FontFile() const { return file_; }
-    // In pixels at this size: ascent and line height.
-    platform::FontMetrics Metrics(int pixelSize);
-    // Rasterises and uploads the glyph on first use. A full atlas is emptied first: glyphs taken from
-    // it earlier in a frame are then stale, so callers check Generation() and lay out again.
-    const Glyph& Get(char32_t codepoint, int pixelSize);
-    uint32_t Generation() const { return generation_; }
-    uint32_t Texture() const { return texture_; }
+    platform::FontMetrics Metrics(int pixelSize) override;
+    // Rasterises and uploads the glyph on first use; a full atlas is emptied first.
+    const Glyph& Get(char32_t codepoint, int pixelSize) override;
+    uint32_t Generation() const override { return generation_; }
+    uint32_t Texture() const override { return texture_; }
 
 private:
     GlyphAtlas() = default;

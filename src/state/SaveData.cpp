@@ -9,6 +9,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/util/Utf8.h"
+
 namespace {
 
 using BoolMap = SaveData::BoolMap;
@@ -48,56 +50,6 @@ const std::array<MemberSpec, 19> MEMBERS = {{
 const SaveData& FreshRecord() {
     static const SaveData fresh;
     return fresh;
-}
-
-// ---- UTF-8 ----
-
-// Length of the well-formed UTF-8 sequence at p (and its code point), or 0 if p does not start one:
-// overlong forms, surrogates, values above U+10FFFF and cut-off sequences are not well-formed.
-std::size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp) {
-    const unsigned char lead = *p;
-    std::size_t length;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
-    if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
-    return length;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        const char b[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(b, 2);
-    } else if (cp < 0x10000) {
-        const char b[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                          static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(b, 3);
-    } else {
-        const char b[] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                          static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                          static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(b, 4);
-    }
 }
 
 // Byte classes for the hot loops over string contents.
@@ -176,8 +128,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
                 out += "\\b";
                 break;
             default: {
-                char32_t cp;
-                const std::size_t length = c < 0x80 ? 1 : DecodeUtf8(p, end, cp);
+                const auto [cp, length] = platform::DecodeUtf8Char(
+                    {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});
                 if (length <= 1) {
                     // A control character, DEL, or a byte outside any well-formed sequence.
                     AppendUnicodeEscape(out, c);
@@ -474,9 +426,8 @@ private:
             } else if (c < 0x20) {
                 Fail(p_, "unescaped control character in a string");
             } else {
-                char32_t cp;
-                const auto* u = reinterpret_cast<const unsigned char*>(p_);
-                const std::size_t length = DecodeUtf8(u, reinterpret_cast<const unsigned char*>(end_), cp);
+                const std::size_t length =
+                    platform::DecodeUtf8Char({p_, static_cast<std::size_t>(end_ - p_)}).length;
                 if (length == 0) Fail(p_, "invalid UTF-8 in a string");
                 out.append(p_, length);
                 p_ += length;
@@ -528,7 +479,7 @@ private:
                 Fail(at, "high surrogate escape without a low surrogate after it");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        AppendUtf8(out, cp);
+        platform::AppendUtf8(out, cp);
     }
 
     char32_t ReadHex4(const char* escape) {

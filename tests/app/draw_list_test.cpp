@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "app/GameSetup.h"
+#include "app/demo/DemoComponents.h"
 #include "platform/Engine.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Graphic.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         engine = std::make_unique<Engine>(EngineOptions{.contentRoot = SORELUME_SOURCE_DIR "/tests/fixtures/desktop"});
         app::RegisterAllTypes(*engine);
+        app::demo::RegisterDemoTypes(engine->Types());
         ASSERT_TRUE(engine->LoadSceneNow("main"));
         engine->Step(1.0 / 60);
     }

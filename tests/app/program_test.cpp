@@ -32,7 +32,8 @@ protected:
         script.Write("ok.play", "expect-log \"a Awake\"\n");
     }
     std::vector<std::string> Base() {
-        return {"--headless", "--content", content.Path().string(), "--data", (data.Path() / "save").string()};
+        return {"--headless", "--demo-types", "--content", content.Path().string(), "--data",
+                (data.Path() / "save").string()};
     }
     testing_support::TempDir content, data, script;
 };
@@ -71,6 +72,19 @@ TEST_F(ProgramTest, WithoutContentTheSampleBesideTheProgramPlays) {
     Outcome r = RunSorelume({"--headless", "--data", data.Path().string()});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Awake GlobalObject"), std::string::npos) << r.out;
+}
+
+TEST_F(ProgramTest, TheEngineDemoTypesAreOfferedOnlyWhenAsked) {
+    for (const char* mode : {"--headless", "--check"}) {
+        std::vector<std::string> args = {mode, "--content", content.Path().string(), "--data", data.Path().string()};
+        Outcome without = RunSorelume(args);
+        EXPECT_NE(without.out.find("LifecycleLogger"), std::string::npos) << mode << ": " << without.out;
+        EXPECT_EQ(without.out.find("a Awake"), std::string::npos) << mode << ": " << without.out;
+        args.push_back("--demo-types");
+        Outcome with = RunSorelume(args);
+        EXPECT_EQ(with.code, 0) << mode << ": " << with.out << with.err;
+        EXPECT_EQ(with.out.find("LifecycleLogger"), std::string::npos) << mode << ": " << with.out;
+    }
 }
 
 TEST_F(ProgramTest, HelpAndVersionPrintAndExitWithZero) {

@@ -1,6 +1,6 @@
 # The content check over every content folder that is meant to be valid: the sample content (after its
 # pictures are generated) and each fixture under tests/fixtures, unless it is listed here as faulty on
-# purpose. A new fixture is checked by default.
+# purpose. A new fixture is checked by default, with the engine demo types that fixtures may use.
 set(CHECK_FAULTY_FIXTURES
   check_faulty         # one fault of each kind the check reports (tests/check)
   events               # rows naming a missing sound, a TEXT_ target without text: the sequencer's error paths
@@ -19,6 +19,6 @@ file(GLOB CHECK_FIXTURES LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/fixture
 foreach(folder IN LISTS CHECK_FIXTURES)
   get_filename_component(name ${folder} NAME)
   if(IS_DIRECTORY ${folder} AND NOT name IN_LIST CHECK_FAULTY_FIXTURES)
-    add_test(NAME check.fixture.${name} COMMAND sorelume --check --content ${folder})
+    add_test(NAME check.fixture.${name} COMMAND sorelume --check --demo-types --content ${folder})
   endif()
 endforeach()

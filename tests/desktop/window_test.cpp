@@ -15,6 +15,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
+#include "app/demo/DemoComponents.h"
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -181,8 +182,10 @@ protected:
         std::string script = (work.Path() / (name + ".play")).string();
         std::ofstream(script) << ReadText(plan.script) << "\n" << more << "\n";
         std::string png = (work.Path() / (name + ".png")).string();
-        std::vector<std::string> args = {"sorelume", "--content", plan.content, "--data", data.Path().string(),
-                                         "--script", script, "--screenshot", png, "--frames", "2"};
+        // The demo types for the window's fixture; the sample content has none of them.
+        std::vector<std::string> args = {"sorelume", "--demo-types", "--content", plan.content, "--data",
+                                         data.Path().string(), "--script", script, "--screenshot", png,
+                                         "--frames", "2"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         std::ostringstream out, err;
@@ -203,6 +206,7 @@ protected:
         Engine engine(EngineOptions{.contentRoot = plan.content});
         engine.SetService<PreferencesStore>(OpenSqlitePreferences(data.Path()));
         app::RegisterAllTypes(engine);
+        app::demo::RegisterDemoTypes(engine.Types());
         std::ostringstream out;
         app::ScriptRunner runner(engine, out, 60);
         app::InstallRunnerCommands(engine, runner);

@@ -62,13 +62,4 @@ TEST(TextLayoutTest, AlignmentPlacesLinesAndTheBlock) {
     }
 }
 
-TEST(TextLayoutTest, Utf8DecodesAndMarksMalformedBytes) {
-    EXPECT_EQ(DecodeUtf8("a\xE6\x9A\x97\xF0\x9F\x98\x80"), U"a暗\U0001F600");
-    // A lone continuation byte, a cut sequence, an overlong form and a surrogate each show as U+FFFD.
-    EXPECT_EQ(DecodeUtf8("\x80" "b"), U"\uFFFDb");
-    EXPECT_EQ(DecodeUtf8("\xE6\x9A"), U"\uFFFD\uFFFD");
-    EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");
-    EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");
-}
-
 }  // namespace

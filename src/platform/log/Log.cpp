@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/util/Utf8.h"
+
 namespace platform {
 
 std::string_view LogLevelTag(LogLevel level) {
@@ -15,33 +17,12 @@ std::string_view LogLevelTag(LogLevel level) {
     return "[info]";
 }
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of text (no overlong forms, surrogates or
-// code points past U+10FFFF), or 0.
-std::size_t Utf8SequenceLength(std::string_view text) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char b0 = byte(0);
-    std::size_t n = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || n > text.size()) return 0;
-    uint32_t cp = n == 1 ? b0 : b0 & (0x7F >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    static constexpr uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < SMALLEST[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
-}  // namespace
-
 std::string EscapeForLog(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
         auto b = static_cast<unsigned char>(text[0]);
-        std::size_t n = Utf8SequenceLength(text);
+        std::size_t n = DecodeUtf8Char(text).length;
         if (n == 0 || (n == 1 && ((b < 0x20 && b != '\t') || b == 0x7F))) {
             static constexpr char HEX[] = "0123456789ABCDEF";
             out += "\\x";

@@ -11,9 +11,6 @@
 
 namespace platform {
 
-// Malformed bytes become U+FFFD, so a bad text shows where it is bad.
-std::u32string DecodeUtf8(std::string_view text);
-
 // A font at one size, in screen points.
 struct FontMetrics {
     float ascent = 0.0f;      // baseline below the line's top

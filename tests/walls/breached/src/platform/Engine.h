@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/log/Log.h"
+#include "state/GameData.h"

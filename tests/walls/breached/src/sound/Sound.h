@@ -1,0 +1,4 @@
+#pragma once
+
+#include "state/Store.h"
+#include "events/EventController.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include <GL/gl.h>
+#include "ui/UIController.h"
