@@ -16,11 +16,11 @@ void Check(Context& c) {
     Probes& files = c.files;
     if (!files.FileExists(publisher::LOCALIZATION_RESOURCE, ".json")) return;
     c.findings.FileRead();
-    const nlohmann::json* doc =
-        files.Capturing({FILE_NAME, "/"}, [&] { return files.Store().GetJson(publisher::LOCALIZATION_RESOURCE); });
-    if (!doc) return;  // the loader said why
+    const std::string* text = files.Capturing(
+        {FILE_NAME, "/"}, [&] { return files.Store().GetTextAsset(publisher::LOCALIZATION_RESOURCE); });
+    if (!text) return;  // the store said why
     JsonLocalizationModel model;
-    if (auto fault = publisher::ReadLocalization(*doc, model)) {
+    if (auto fault = publisher::ReadLocalization(*text, model)) {
         c.Add(Level::Error, {FILE_NAME, fault->pointer}, fault->what + ": every label keeps its own text");
         return;
     }

@@ -13,9 +13,9 @@ platform::Engine& AssetsManager::GetEngine() const {
 const Asset* AssetsManager::GetAsset(std::string_view path) {
     const std::string key(path);
     if (auto it = cache_.find(key); it != cache_.end()) return &it->second;
-    const nlohmann::json* json = GetEngine().Resources().GetJson(key);
-    if (!json) return nullptr;
+    const std::string* text = GetEngine().Resources().GetTextAsset(key);
+    if (!text) return nullptr;
     const std::size_t slash = key.rfind('/');
-    Asset asset{key, slash == std::string::npos ? key : key.substr(slash + 1), json};
+    Asset asset{key, slash == std::string::npos ? key : key.substr(slash + 1), text};
     return &cache_.emplace(key, std::move(asset)).first->second;
 }

@@ -4,8 +4,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
 #include "state/Singleton.h"
 
 namespace platform {
@@ -13,11 +11,11 @@ class Engine;
 }
 
 // A resource as the publisher's code obtains it: its path, its name (the path's last part, which a copy
-// of a template is given) and its text read as JSON.
+// of a template is given) and its text (PATH.json).
 struct Asset {
     std::string path;
     std::string name;
-    const nlohmann::json* json = nullptr;  // the resource store's parsed document
+    const std::string* text = nullptr;  // the resource store's copy
 };
 
 // The publisher's asset cache, held by Singleton. Its assets come from the resource store of the engine

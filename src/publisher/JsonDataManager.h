@@ -8,8 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "state/Singleton.h"
 
 // The localisation resource "UILanguageTextConfig": {"AllData": [{"ScenceName", "Data": [{"TextName",
@@ -41,9 +39,9 @@ struct LocalizationFault {
     std::string what;
 };
 
-// Reads the parsed resource into `out`; the first member of the wrong type is the fault, and `out` is
-// then left as it was.
-std::optional<LocalizationFault> ReadLocalization(const nlohmann::json& doc, JsonLocalizationModel& out);
+// Reads the resource's text into `out`; the first fault (the text does not parse, a member of the wrong
+// type) is returned, and `out` is then left as it was.
+std::optional<LocalizationFault> ReadLocalization(std::string_view text, JsonLocalizationModel& out);
 
 struct StringHash {
     using is_transparent = void;

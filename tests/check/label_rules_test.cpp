@@ -51,8 +51,7 @@ TEST(LabelRules, AFaultyResourceIsOneErrorAtItsPlaceAndNoLabelIsAskedAbout) {
         if (c.lines) {
             EXPECT_EQ(lines, c.lines);
         } else {
-            EXPECT_EQ(lines.rfind("UILanguageTextConfig.json:/: error: ", 0), 0u) << lines;
-            EXPECT_NE(lines.find("does not parse"), std::string::npos) << lines;
+            EXPECT_EQ(lines.rfind("UILanguageTextConfig.json:/AllData: error: does not parse: ", 0), 0u) << lines;
             EXPECT_EQ(lines.find('\n'), lines.size() - 1) << lines;
         }
     }

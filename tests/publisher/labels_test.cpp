@@ -137,7 +137,7 @@ TEST(Labels, TheAssetCacheKeepsWhatItLoaded) {
     const Asset* pop = assets.GetAsset("Prefab/LabelPop");
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->name, "LabelPop");
-    EXPECT_EQ(pop->json->at("name"), "LabelPop");
+    EXPECT_NE(pop->text->find("\"LabelPop\""), std::string::npos);
     EXPECT_EQ(assets.GetAsset("Prefab/LabelPop"), pop);
     EXPECT_EQ(assets.GetAsset("Prefab/None"), nullptr);
     EXPECT_TRUE(w.log.Contains(platform::LogLevel::Error, "resource not found: Prefab/None.json"));
@@ -176,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
     Labels, FaultyResources,
     testing::Values(
         FaultyResource{"missing", std::nullopt, "resource not found: UILanguageTextConfig.json"},
-        FaultyResource{"does not parse", R"({"AllData": [)", "UILanguageTextConfig.json: does not parse"},
+        FaultyResource{"does not parse", R"({"AllData": [{"Data": [)",
+                       "UILanguageTextConfig.json: /AllData/0/Data: does not parse: [json.exception.parse_error.101] "
+                       "parse error at line 1, column 24"},
+        FaultyResource{"a NUL byte", std::string("{\"AllData\": []}\0{", 16),
+                       "UILanguageTextConfig.json: /: does not parse: a NUL byte at line 1, column 16"},
         FaultyResource{"root not an object", "[]", "UILanguageTextConfig.json: /: the resource is an object"},
         FaultyResource{"AllData not an array", R"({"AllData": {}})", "UILanguageTextConfig.json: /AllData: AllData is an array of groups, not an object"},
         FaultyResource{"a text of the wrong type",
@@ -192,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Labels, AbsentMembersAreEmptyAndOthersIgnored) {
     JsonLocalizationModel model;
     auto fault = publisher::ReadLocalization(
-        nlohmann::json::parse(R"({"Version": 2, "AllData": [{"Data": [{"TextName": "A"}, {"TextLanguage": ["x"]}]}, {}]})"),
+        R"({"Version": {"of": [2, {"x": null}]}, "AllData": [{"Data": [{"TextName": "A", "Note": [[]]}, {"TextLanguage": ["x"]}]}, {}]})",
         model);
     ASSERT_FALSE(fault) << fault->pointer << ": " << fault->what;
     ASSERT_EQ(model.AllData.size(), 2u);
