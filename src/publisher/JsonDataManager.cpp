@@ -59,10 +59,11 @@ public:
 
     bool start_array(std::size_t) override {
         switch (Expected()) {
+            // A member given twice counts as its last value, as in a parsed document.
             case Expect::Skip: return Push(Frame::SkipArray);
-            case Expect::AllData: return Push(Frame::AllData);
-            case Expect::Data: return Push(Frame::Data);
-            case Expect::Languages: return Push(Frame::Languages);
+            case Expect::AllData: model_.AllData.clear(); return Push(Frame::AllData);
+            case Expect::Data: model_.AllData.back().Data.clear(); return Push(Frame::Data);
+            case Expect::Languages: model_.AllData.back().Data.back().TextLanguage.clear(); return Push(Frame::Languages);
             default: return Wrong("an array");
         }
     }

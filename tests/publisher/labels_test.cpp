@@ -193,15 +193,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "/AllData/0/ScenceName: ScenceName is a text, not a number"}),
     [](const testing::TestParamInfo<FaultyResource>& info) { return testing_support::CaseName(info.param.what); });
 
-TEST(Labels, AbsentMembersAreEmptyAndOthersIgnored) {
+TEST(Labels, AbsentMembersAreEmptyOthersIgnoredAndATwiceGivenOneIsItsLast) {
     JsonLocalizationModel model;
     auto fault = publisher::ReadLocalization(
-        R"({"Version": {"of": [2, {"x": null}]}, "AllData": [{"Data": [{"TextName": "A", "Note": [[]]}, {"TextLanguage": ["x"]}]}, {}]})",
+        R"({"Version": {"of": [2, {"x": null}]}, "AllData": [{"Data": [{"TextName": "A", "Note": [[]]}, {"TextLanguage": ["x"]}]}, {}],
+            "AllData": [{"Data": [{"TextName": "A", "Note": [[]]}, {"TextLanguage": ["y", "z"], "TextLanguage": ["x"]}]}, {}]})",
         model);
     ASSERT_FALSE(fault) << fault->pointer << ": " << fault->what;
     ASSERT_EQ(model.AllData.size(), 2u);
     EXPECT_TRUE(model.AllData[0].Data[0].TextLanguage.empty());
     EXPECT_EQ(model.AllData[0].Data[1].TextName, "");
+    EXPECT_EQ(model.AllData[0].Data[1].TextLanguage, std::vector<std::string>{"x"});  // the last of a member twice
     EXPECT_TRUE(model.AllData[1].Data.empty());
 }
 
