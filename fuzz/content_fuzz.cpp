@@ -1,9 +1,10 @@
-// The content loaders over one file: as a template, a scene, every table, and an animation clip. Each
-// must load or report an error; nothing may crash, hang or throw.
+// The content loaders over one file: as a template, a scene, every table, an animation clip and the
+// localisation resource. Each must load or report an error; nothing may crash, hang or throw.
 #include "FuzzSupport.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/anim/AnimClip.h"
+#include "publisher/JsonDataManager.h"
 #include "state/Tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (const nlohmann::json* doc = engine.Resources().GetJson("Prefab/F")) {
         std::string error;
         platform::ParseAnimClip(*doc, &engine.Types(), error);
+    }
+    if (const std::string* text = engine.Resources().GetTextAsset("Prefab/F")) {
+        JsonLocalizationModel model;
+        if (!publisher::ReadLocalization(*text, model))
+            publisher::IndexLocalization(model, [](std::size_t, std::size_t, std::size_t) {});
     }
     return 0;
 }

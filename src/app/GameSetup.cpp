@@ -13,6 +13,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/tween/Tween.h"
 #include "platform/world/World.h"
+#include "publisher/PublisherTypes.h"
 #include "puzzles/PuzzleTypes.h"
 #include "events/EventTypes.h"
 #include "sound/SoundTypes.h"
@@ -39,6 +40,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
+    InstallPublisher(engine);  // the label types plus the publisher's services
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {

@@ -82,6 +82,10 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
             if (std::find(TOUCH_TYPES.begin(), TOUCH_TYPES.end(), type) != TOUCH_TYPES.end())
                 TouchTarget(c, {file, place + "/name"}, name, type == "EventView");
             const platform::ComponentType* ct = c.files.Engine().Types().Find(type);
+            if (ct)
+                for (const Rules* rules : RULES)
+                    for (const ComponentRule& rule : rules->components)
+                        if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component});
             for (auto it = component.begin(); it != component.end(); ++it) {
                 const Where fieldAt{file, at + "/" + it.key()};
                 Field(c, ct, it.key(), *it, fieldAt);
