@@ -29,7 +29,8 @@ std::string FileOf(FcPattern* font, int& index) {
     return FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch ? reinterpret_cast<char*>(file) : "";
 }
 
-// The first font fontconfig ranks for Japanese that also has Chinese; otherwise its best font at all.
+}  // namespace
+
 std::string FindFont(int& index, bool& cjk) {
     std::string found;
     cjk = false;
@@ -50,8 +51,6 @@ std::string FindFont(int& index, bool& cjk) {
     FcPatternDestroy(pattern);
     return found;
 }
-
-}  // namespace
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(std::string& error) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -75,6 +74,7 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(std::string& error) {
                 ", where such text shows as boxes (install fonts-wqy-microhei)";
     std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
     atlas->file_ = file;
+    atlas->index_ = index;
     atlas->font_ = font;
     atlas->currentSize_ = 32;
     glGenTextures(1, &atlas->texture_);
