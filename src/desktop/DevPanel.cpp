@@ -149,6 +149,12 @@ void DevPanel::Refresh() {
 void DevPanel::Select(const std::string& key) {
     if (key == selected_) return;
     selected_ = key;
+    selectedDescription_.clear();
+    for (const auto& view : views_)
+        if (view.key == key) {
+            selectedDescription_ = view.description;
+            break;
+        }
     grants_ = model_.Grants(key);
     for (const auto& g : grants_) Note(g);
 }
@@ -196,7 +202,7 @@ void DevPanel::Record(std::string id) {
 void DevPanel::Layout() {
     const ImGuiIO& io = ImGui::GetIO();
     const float width = std::min(480.0f, std::max(200.0f, io.DisplaySize.x - 16.0f));
-    const float height = std::min(860.0f, std::max(200.0f, io.DisplaySize.y - 16.0f));
+    const float height = std::min(820.0f, std::max(200.0f, io.DisplaySize.y - 16.0f));
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Developer (F1)", nullptr, ImGuiWindowFlags_NoCollapse)) {
@@ -232,9 +238,9 @@ void DevPanel::Layout() {
     ImGui::InputTextWithHint("##filter", "Filter views (key or description)", filter_, sizeof filter_);
     Record("filter");
 
-    // The list takes what the sections below it leave.
-    float below = (5.0f + float(std::min<size_t>(grants_.size(), 6))) * line + ImGui::GetFrameHeightWithSpacing() * 2;
-    float listHeight = std::max(6.0f * line, ImGui::GetContentRegionAvail().y - below);
+    // As tall as its rows, between 4 and 14 of them; the clipper draws only those in sight.
+    const float rowHeight = ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().CellPadding.y;
+    float listHeight = std::clamp(float(shown_.size() + 1) * rowHeight + 4.0f, 5.0f * rowHeight, 15.0f * rowHeight);
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
                                   ImGuiTableFlags_Resizable;
     if (ImGui::BeginTable("views", 2, flags, ImVec2(0, listHeight))) {
@@ -269,12 +275,18 @@ void DevPanel::Layout() {
     if (selected_.empty()) {
         Unformatted("Select a view to see its grants.");
     } else {
+        Unformatted(selected_);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.72f, 0.70f, 0.66f, 1.0f));
+        ImGui::PushTextWrapPos(0.0f);
+        Unformatted(selectedDescription_);
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
         Unformatted("Grants of ");
         ImGui::SameLine(0, 0);
         Unformatted(selected_);
         if (grants_.empty()) Unformatted("No grants: every flag off, an empty inventory.");
-        float h = std::min(float(grants_.size()) * line + 4.0f, 6.0f * line);
         if (!grants_.empty()) {
+            float h = std::min(float(grants_.size()) * line + 4.0f, 6.0f * line);
             ImGui::BeginChild("grants", ImVec2(0, h), false);
             for (const auto& g : grants_) Unformatted(g);
             ImGui::EndChild();
@@ -287,6 +299,7 @@ void DevPanel::Layout() {
     }
 
     ImGui::Separator();
+    ImGui::SetNextItemOpen(true, ImGuiCond_FirstUseEver);
     if (ImGui::CollapsingHeader("Label keys met")) {
         ImGui::BeginChild("labels", ImVec2(0, std::max(3.0f * line, ImGui::GetContentRegionAvail().y)), false);
         if (labels_.empty())

@@ -105,6 +105,7 @@ private:
     std::string labels_;
     std::string current_;
     std::string selected_;
+    std::string selectedDescription_;
     std::string status_;
     char filter_[128] = {};
     std::string appliedFilter_;
