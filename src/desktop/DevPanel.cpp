@@ -17,7 +17,7 @@ constexpr char32_t LAST_GLYPH = 0xFFFF;  // ImWchar is 16 bits: beyond it ImGui 
 // The panel's own words, whose characters the font always holds.
 constexpr const char* FIXED_TEXTS[] = {
     "Developer (F1)", "In play: ", "Reload (F5)", "Filter views (key or description)", "View", "Description",
-    "Grants of ", "No grants: every flag off, an empty inventory.", "Jump", "Select a view to see its grants.",
+    "Grants, in the order applied:", "No grants: every flag off, an empty inventory.", "Jump", "Select a view to see its grants.",
     "Label keys met", "None yet.", "The content no longer loads; the old content stays in play:",
     "0123456789 ?#:/()[]<>-_.,;'\"!+*=%&|~^`@{}$\\",
 };
@@ -47,7 +47,7 @@ DevPanel::DevPanel(DevModel& model, std::string fontFile, int fontIndex)
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
     // The game's UI skin: a dark translucent panel, off-white text, the story's red for selection.
-    style.Colors[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.04f, 0.05f, 0.88f);
+    style.Colors[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.04f, 0.05f, 0.93f);
     style.Colors[ImGuiCol_Text] = ImVec4(0.92f, 0.90f, 0.86f, 1.0f);
     style.Colors[ImGuiCol_Header] = ImVec4(0.55f, 0.10f, 0.09f, 0.85f);
     style.Colors[ImGuiCol_HeaderHovered] = ImVec4(0.45f, 0.14f, 0.12f, 0.75f);
@@ -202,7 +202,7 @@ void DevPanel::Record(std::string id) {
 void DevPanel::Layout() {
     const ImGuiIO& io = ImGui::GetIO();
     const float width = std::min(480.0f, std::max(200.0f, io.DisplaySize.x - 16.0f));
-    const float height = std::min(820.0f, std::max(200.0f, io.DisplaySize.y - 16.0f));
+    const float height = std::min(700.0f, std::max(200.0f, io.DisplaySize.y - 16.0f));
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Developer (F1)", nullptr, ImGuiWindowFlags_NoCollapse)) {
@@ -281,14 +281,15 @@ void DevPanel::Layout() {
         Unformatted(selectedDescription_);
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
-        Unformatted("Grants of ");
-        ImGui::SameLine(0, 0);
-        Unformatted(selected_);
-        if (grants_.empty()) Unformatted("No grants: every flag off, an empty inventory.");
-        if (!grants_.empty()) {
+        if (grants_.empty()) {
+            Unformatted("No grants: every flag off, an empty inventory.");
+        } else {
+            Unformatted("Grants, in the order applied:");
             float h = std::min(float(grants_.size()) * line + 4.0f, 6.0f * line);
             ImGui::BeginChild("grants", ImVec2(0, h), false);
+            ImGui::Indent();
             for (const auto& g : grants_) Unformatted(g);
+            ImGui::Unindent();
             ImGui::EndChild();
         }
         if (ImGui::Button("Jump")) {
