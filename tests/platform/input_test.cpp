@@ -454,7 +454,7 @@ TEST_F(InputKeys, KeysAreDownInTheStepTheyArriveAndNamedInEitherCase) {
          {"a", "Z", "0", "9", "space", "return", "escape", "backspace", "tab", "up", "down", "left", "right", "f1",
           "F9", "f10", "f12"})
         EXPECT_TRUE(InputModule::IsKeyName(name)) << name;
-    for (const char* name : {"", "aa", "f", "f0", "f13", "f01", "f1x", "Space bar", "-"})
+    for (const char* name : {"", "aa", "f0", "f13", "f01", "f1x", "Space bar", "-"})
         EXPECT_FALSE(InputModule::IsKeyName(name)) << name;
 }
 
