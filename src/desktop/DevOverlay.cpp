@@ -29,7 +29,7 @@ void InContext(DevPanel& panel, F f) {
 }  // namespace
 
 DevOverlay::DevOverlay(void* sdlWindow, void* glContext, DevModel& model, std::string fontFile, int fontIndex)
-    : panel_(model, std::move(fontFile), fontIndex), window_(sdlWindow) {
+    : panel_(model, std::move(fontFile), fontIndex) {
     InContext(panel_, [&] {
         ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext);
         ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -39,7 +39,6 @@ public:
 
 private:
     DevPanel panel_;
-    void* window_;
     bool shown_ = false;
     bool framed_ = false;  // a frame was laid out since the panel was shown
     glm::vec2 pointer_{-1e6f, -1e6f};

@@ -121,7 +121,7 @@ void DevPanel::Refresh() {
         }
         findings_ = model_.ReloadFindings();
         for (const auto& f : findings_) Note(f);
-        appliedFilter_ = std::string(1, '\0');  // filter again
+        refilter_ = true;
         std::string selected = selected_;
         selected_.clear();
         if (!selected.empty()) Select(selected);
@@ -136,7 +136,8 @@ void DevPanel::Refresh() {
         current_ = std::move(current);
         Note(current_);
     }
-    if (appliedFilter_ != filter_) {
+    if (refilter_ || appliedFilter_ != filter_) {
+        refilter_ = false;
         appliedFilter_ = filter_;
         Note(appliedFilter_);
         shown_.clear();
@@ -227,9 +228,10 @@ void DevPanel::Layout() {
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.40f, 1.0f));
         Unformatted("The content no longer loads; the old content stays in play:");
         ImGui::PopStyleColor();
-        float h = std::min(float(findings_.size()) * line + 8.0f, 7.0f * line);
-        ImGui::BeginChild("findings", ImVec2(0, h), true, ImGuiWindowFlags_HorizontalScrollbar);
+        ImGui::BeginChild("findings", ImVec2(0, 6.0f * line), true);
+        ImGui::PushTextWrapPos(0.0f);
         for (const auto& f : findings_) Unformatted(f);
+        ImGui::PopTextWrapPos();
         ImGui::EndChild();
     }
     ImGui::Separator();
@@ -240,7 +242,11 @@ void DevPanel::Layout() {
 
     // As tall as its rows, between 4 and 14 of them; the clipper draws only those in sight.
     const float rowHeight = ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().CellPadding.y;
-    float listHeight = std::clamp(float(shown_.size() + 1) * rowHeight + 4.0f, 5.0f * rowHeight, 15.0f * rowHeight);
+    // Below it: the selected view (its description, up to six grants, Jump) and the label keys' header.
+    const float below = (6.0f + float(std::min<size_t>(grants_.size(), 6))) * line + 3.0f * ImGui::GetFrameHeightWithSpacing();
+    const float room = std::max(5.0f * rowHeight, ImGui::GetContentRegionAvail().y - below);
+    float listHeight = std::clamp(float(shown_.size() + 1) * rowHeight + 4.0f, 5.0f * rowHeight,
+                                  std::min(15.0f * rowHeight, room));
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
                                   ImGuiTableFlags_Resizable;
     if (ImGui::BeginTable("views", 2, flags, ImVec2(0, listHeight))) {

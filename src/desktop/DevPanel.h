@@ -109,6 +109,7 @@ private:
     std::string status_;
     char filter_[128] = {};
     std::string appliedFilter_;
+    bool refilter_ = true;
     std::vector<int> shown_;  // indices into views_ that pass the filter
 
     std::vector<bool> wanted_;     // code points below U+10000 the panel shows
