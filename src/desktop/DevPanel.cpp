@@ -160,6 +160,12 @@ void DevPanel::Select(const std::string& key) {
     for (const auto& g : grants_) Note(g);
 }
 
+void DevPanel::SetFilter(std::string_view text) {
+    size_t n = std::min(text.size(), sizeof filter_ - 1);
+    std::copy_n(text.data(), n, filter_);
+    filter_[n] = '\0';
+}
+
 void DevPanel::Reload() {
     status_ = model_.Reload();
     Note(status_);

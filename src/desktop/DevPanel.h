@@ -80,6 +80,10 @@ public:
     };
     std::optional<Box> ItemRect(std::string_view id) const;
 
+    // What typing into the filter does: the list shows the views whose key or description holds the
+    // text, in any case, from the next frame.
+    void SetFilter(std::string_view text);
+
     const std::string& Selected() const { return selected_; }
     const std::string& Status() const { return status_; }
     // What F5 does: the model's reload, its outcome the status.
