@@ -192,6 +192,9 @@ void DevPanel::Frame(const std::function<void()>& platform, const std::function<
     }
     io.MousePos = mouse;
     for (int i = 0; i < 3; ++i) io.MouseDown[i] = down[i];
+    // Two frames within one tick of the clock (a script's click and the frame after it) would give
+    // ImGui a zero time step, which it refuses.
+    if (io.DeltaTime <= 0.0f) io.DeltaTime = 1e-4f;
     rects_.clear();
     ImGui::NewFrame();
     Layout();

@@ -34,12 +34,14 @@ std::string FileOf(FcPattern* font, int& index) {
 std::string FindFont(int& index, bool& cjk) {
     std::string found;
     cjk = false;
-    if (!FcInit()) return found;
+    // A configuration of its own, freed after the look-up: fontconfig's global one lives to the exit.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return found;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+    if (FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result)) {
         for (int i = 0; i < set->nfont && !cjk; ++i)
             if (HasCjk(set->fonts[i])) {
                 found = FileOf(set->fonts[i], index);
@@ -49,6 +51,7 @@ std::string FindFont(int& index, bool& cjk) {
         FcFontSetDestroy(set);
     }
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return found;
 }
 
