@@ -62,13 +62,13 @@ DevTools::ReloadOutcome DevTools::ReloadContent() {
         return outcome;
     }
     findings_.clear();
-    // The story's view is rebuilt from the saved record; any other scene starts again as it was asked for.
-    std::optional<std::string> param = GlobalObject::sharedInstance ? GlobalObject::sharedInstance->mStringParam
-                                                                    : std::nullopt;
+    // The story's view is rebuilt from the saved record; any other scene starts again as it was asked
+    // for. A load the game has asked for already goes ahead as asked, over the new content.
     std::string scene = engine_.ActiveSceneName();
-    if (scene == "test" && engine_.Find("GameManager")) param = "game";
-    if (GlobalObject::sharedInstance) GlobalObject::sharedInstance->SetStringParam(param);
-    engine_.ReloadContentAndScene(scene, [] {
+    if (!engine_.SceneLoadPending() && GlobalObject::sharedInstance) {
+        if (scene == "test" && engine_.Find("GameManager")) GlobalObject::sharedInstance->SetStringParam("game");
+    }
+    scene = engine_.ReloadContentAndScene(scene, [] {
         if (GameData* game = GameData::GetInstance()) game->ReloadTables();
     });
     engine_.GetLog().Info("live reload: the content is read again; " + scene + " is rebuilt");

@@ -456,10 +456,11 @@ void Engine::LoadSceneByIndex(int index) {
 
 bool Engine::LoadSceneNow(const std::string& name) { return BuildScene(name, nullptr); }
 
-void Engine::ReloadContentAndScene(std::string name, std::function<void()> reloaded) {
-    log_.Trace("scenes", "content reload requested, then " + name);
-    pendingScene_ = std::move(name);
+std::string Engine::ReloadContentAndScene(std::string name, std::function<void()> reloaded) {
+    if (pendingScene_.empty()) pendingScene_ = std::move(name);
+    log_.Trace("scenes", "content reload requested, then " + pendingScene_);
     pendingReload_ = reloaded ? std::move(reloaded) : [] {};
+    return pendingScene_;
 }
 
 bool Engine::BuildScene(const std::string& name, const std::function<void()>* reloaded) {

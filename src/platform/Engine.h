@@ -155,8 +155,9 @@ public:
     // Live reload: requests a load as LoadScene does, but once the old scene's objects are gone the
     // resource store forgets everything and reads it from the content folder again; `reloaded` runs
     // then, before the scene is built from the new files (the persistent objects rebuild what they
-    // took from the old ones there).
-    void ReloadContentAndScene(std::string name, std::function<void()> reloaded);
+    // took from the old ones there). A load already requested keeps its scene and is the one that
+    // reloads. Returns the scene that will be built.
+    std::string ReloadContentAndScene(std::string name, std::function<void()> reloaded);
     const std::string& ActiveSceneName() const { return activeScene_; }
     bool SceneLoadPending() const { return !pendingScene_.empty(); }
     // The build list; empty (logged) when Scenes/build.json is missing or faulty.

@@ -105,6 +105,15 @@ TEST_F(LiveReload, TheStoryInPlayRestartsAsTheGameAnythingElseWithItsOwnParamete
     world.Frames(1);
     EXPECT_EQ(GlobalObject::sharedInstance->mStringParam, "game");
     EXPECT_EQ(world.engine->ActiveSceneName(), "test");
+
+    // A load the game asked for in the same frame goes ahead, over the new content.
+    GlobalObject::LoadLevelWithString("DevList", "list");
+    const uint64_t generation = world.engine->Resources().Generation();
+    EXPECT_EQ(Tools().ReloadContent().scene, "DevList");
+    world.Frames(1);
+    EXPECT_EQ(world.engine->ActiveSceneName(), "DevList");
+    EXPECT_EQ(GlobalObject::sharedInstance->mStringParam, "list");
+    EXPECT_GT(world.engine->Resources().Generation(), generation);
 }
 
 }  // namespace
