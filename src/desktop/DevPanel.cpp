@@ -14,14 +14,6 @@ namespace {
 constexpr float FONT_PIXELS = 18.0f;
 constexpr char32_t LAST_GLYPH = 0xFFFF;  // ImWchar is 16 bits: beyond it ImGui shows its fallback
 
-// The panel's own words, whose characters the font always holds.
-constexpr const char* FIXED_TEXTS[] = {
-    "Developer (F1)", "In play: ", "Reload (F5)", "Filter views (key or description)", "View", "Description",
-    "Grants, in the order applied:", "No grants: every flag off, an empty inventory.", "Jump", "Select a view to see its grants.",
-    "Label keys met", "None yet.", "The content no longer loads; the old content stays in play:",
-    "0123456789 ?#:/()[]<>-_.,;'\"!+*=%&|~^`@{}$\\",
-};
-
 ImGuiContext* Ctx(void* c) { return static_cast<ImGuiContext*>(c); }
 
 bool ContainsFolded(std::string_view text, std::string_view needle) {
@@ -57,8 +49,8 @@ DevPanel::DevPanel(DevModel& model, std::string fontFile, int fontIndex)
     style.Colors[ImGuiCol_ButtonActive] = ImVec4(0.65f, 0.12f, 0.10f, 1.0f);
     style.Colors[ImGuiCol_TitleBgActive] = ImVec4(0.20f, 0.07f, 0.06f, 1.0f);
     style.WindowRounding = 2.0f;
+    // ASCII always: the panel's own words and what a filter is typed with.
     for (char32_t c = 0x20; c < 0x7F; ++c) wanted_[c] = true;
-    for (const char* text : FIXED_TEXTS) Note(text);
     ImGui::SetCurrentContext(previous ? previous : Ctx(context_));
 }
 
