@@ -1,11 +1,13 @@
 #include "app/GameSetup.h"
 
-#include "app/EventCommands.h"
+#include "app/DevCommands.h"
 #include "app/DrawCommands.h"
+#include "app/EventCommands.h"
 #include "app/InputCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
+#include "debug/DebugTypes.h"
 #include "events/touch/RoomTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
@@ -40,6 +42,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
+    RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
 }
 
@@ -50,6 +53,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
     InstallDrawCommands(engine, runner);
+    InstallDevCommands(engine, runner);
 }
 
 }  // namespace app

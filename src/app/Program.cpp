@@ -6,7 +6,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/DevTools.h"
 #include "app/GameSetup.h"
+#include "app/InputCommands.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
@@ -53,6 +55,7 @@ struct Arguments {
     bool demoTypes = false;
     std::string screenshot;
     int frames = -1;  // the window's frames to draw before the screenshot or the exit; -1: play on
+    bool dev = false;
 };
 
 // One command-line option: its names, the value it takes (empty: none), what it does, and how it
@@ -147,6 +150,8 @@ const std::vector<Option>& Options() {
         {{"--screenshot"}, "FILE", "in the window: write a PNG of the last of the --frames (default 1)",
          [](Arguments& a, const std::string& v) { a.screenshot = v; return std::string(); }},
         {{"--frames"}, "N", "in the window: draw N frames on the virtual clock after the script, then exit", ParseFrames},
+        {{"--dev"}, "", "in the window: the developer overlay (F1) and live reload of the content (F5)",
+         [](Arguments& a, const std::string&) { a.dev = true; return std::string(); }},
         {{"--version"}, "", "print the version and exit",
          [](Arguments& a, const std::string&) { a.version = true; return std::string(); }},
         {{"--help", "-h"}, "", "print this help and exit",
@@ -193,6 +198,11 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
         error = "--screenshot and --frames draw the window; they do not go with --headless";
         return false;
     }
+    if (a.headless && a.dev) {
+        error = "--dev is the window's developer overlay; it does not go with --headless (scripts have dev-list, "
+                "dev-jump and dev-reload without it)";
+        return false;
+    }
     if (!a.screenshot.empty() && a.frames < 0) a.frames = 1;
     return true;
 }
@@ -203,6 +213,8 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
 int RunWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<ScriptLine>& lines,
               const Arguments& args, std::ostream& err) {
     bool closed = false;
+    RouteInputThroughWindow(runner, window);
+    if (args.dev) window.EnableDevOverlay(DevTools::Of(runner.GetEngine()));
     runner.SetFrameHook([&] {
         if (!window.PumpEvents()) closed = true;
         window.Draw();

@@ -22,8 +22,13 @@ struct Asset {
 // that installed the publisher layer (InstallPublisher), and go with that engine.
 class AssetsManager {
 public:
-    // The engine whose resource store assets come from; InstallPublisher sets it.
-    void Use(platform::Engine& engine) { engine_ = &engine; }
+    // The engine whose resource store assets come from, set by InstallPublisher. An engine made while another
+    // is bound (the content check that live reload runs) is refused: false.
+    bool Use(platform::Engine& engine) {
+        if (engine_ && engine_ != &engine) return false;
+        engine_ = &engine;
+        return true;
+    }
     platform::Engine& GetEngine() const;
 
     // The cached asset for the path, else the one loaded from the resource store by that path and then

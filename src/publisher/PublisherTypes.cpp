@@ -33,10 +33,16 @@ void RegisterLabel(platform::Registry& r, const char* name) {
 void InstallPublisher(platform::Engine& engine) {
     RegisterLabel<LocalText>(engine.Types(), "LocalText");
     RegisterLabel<LocalText2>(engine.Types(), "LocalText2");
-    Singleton<AssetsManager>::Instance().Use(engine);
+    // Only the serving engine's end may clear what the game reads through these singletons.
+    if (!Singleton<AssetsManager>::Instance().Use(engine)) return;
     // Newest first at shutdown: the keys met, then what reads assets, then the cache.
     ResetSingletonOnShutdown<AssetsManager>(engine);
     ResetSingletonOnShutdown<JsonDataManager>(engine);
     ResetSingletonOnShutdown<CommonConst>(engine);
     engine.OnShutdown([] { LocalText2::xx.clear(); });
+}
+
+void ForgetPublisherContent() {
+    if (Singleton<AssetsManager>::HasInstance()) Singleton<AssetsManager>::Instance().Clear();
+    Singleton<JsonDataManager>::Reset();
 }

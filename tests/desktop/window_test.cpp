@@ -125,6 +125,19 @@ TEST_F(WindowTest, APictureThatDoesNotDecodeIsLoggedOnceAndDrawnAsAPlaceholder) 
         << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
 }
 
+TEST_F(WindowTest, APictureChangedOnDiskIsDrawnAnewOnceTheContentIsReadAgain) {
+    Open(PngOf(64, 32, Gradient));
+    Picture before = Frame();
+    content.Write("Background/pano.png", PngOf(64, 32, [](glm::vec2) { return glm::vec3(250, 20, 20); }));
+    Picture cached = Frame();
+    engine->ReloadContentAndScene("main", {});
+    engine->Step(1.0 / 60);
+    Picture after = Frame();
+    const uint8_t* p = after.At(after.width / 2, after.height / 2);
+    EXPECT_EQ(Difference(before.At(before.width / 2, before.height / 2), cached.At(cached.width / 2, cached.height / 2)), 0);
+    EXPECT_TRUE(p[0] > 200 && p[1] < 60 && p[2] < 60) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+}
+
 void PushWindowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

@@ -47,6 +47,7 @@ void ResourceStore::Clear() {
     sheets_.clear();
     texts_.clear();
     typed_.clear();
+    ++generation_;
 }
 
 std::optional<fs::path> ResourceStore::Resolve(std::string_view resourcePath, std::string_view extension) const {
