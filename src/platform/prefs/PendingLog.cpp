@@ -93,10 +93,18 @@ std::unique_ptr<PendingLog> PendingLog::Open(const fs::path& file, std::uint64_t
                          std::to_string(info.st_size) + " bytes, more than its ring of " + std::to_string(capacity),
                          FROM_THE_DATABASE);
         }
-        RestrictMode(file);
+        log->RestrictMode();
         return log;
     }
     Fail(file, "cannot open", "a link keeps reappearing in its place");
+}
+
+// Through the descriptor: the name could be a link by now.
+void PendingLog::RestrictMode() {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) Fail(file_, "cannot read file mode", std::strerror(errno));
+    if ((info.st_mode & 07777) != FILE_MODE && ::fchmod(fd_, FILE_MODE) != 0)
+        Fail(file_, "cannot set file mode", std::strerror(errno));
 }
 
 void PendingLog::Replace(DamagedCopies& copies, const Notice& notice, std::string_view why, std::string_view then) {
@@ -113,6 +121,7 @@ void PendingLog::Replace(DamagedCopies& copies, const Notice& notice, std::strin
     fd_ = fd;
     head_ = 0;
     last_ = PENDING_NONE;
+    RestrictMode();
     TellSetAside(notice, file_, copy, why, then);
 }
 

@@ -104,6 +104,7 @@ public:
 
 private:
     PendingLog(std::filesystem::path file, int fd, std::uint64_t capacity);
+    void RestrictMode();
     // Sets the file aside, tells `notice` why and what `then` happens, and starts an empty one in its
     // place.
     void Replace(DamagedCopies& copies, const Notice& notice, std::string_view why, std::string_view then);
