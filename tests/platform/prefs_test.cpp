@@ -710,7 +710,8 @@ TEST_F(SqlitePreferencesTest, DamagedStoresKeepTheRecordOrSetItAsideWithAMessage
             } else {
                 EXPECT_EQ(store->Get("GameData"), record);
             }
-            for (int i = 0; i < 3; ++i) store->Set("GameData", "after " + std::to_string(i));
+            // Enough changes to wrap a count taken from a negative number or one near 2^64.
+            for (int i = 0; i < 8; ++i) store->Set("GameData", "after " + std::to_string(i));
         }
         if (c.told.empty()) {
             EXPECT_THAT(notices.lines, testing::IsEmpty());
@@ -726,7 +727,7 @@ TEST_F(SqlitePreferencesTest, DamagedStoresKeepTheRecordOrSetItAsideWithAMessage
         }
         // What was acknowledged after the damage is committed, and the store is sound again.
         Notices again;
-        EXPECT_EQ(OpenSqlitePreferences(dir.Path(), {}, again.Sink())->Get("GameData"), "after 2");
+        EXPECT_EQ(OpenSqlitePreferences(dir.Path(), {}, again.Sink())->Get("GameData"), "after 7");
         EXPECT_THAT(again.lines, testing::IsEmpty());
         EXPECT_GE(QueryInt(File(), "PRAGMA user_version"), 0);
         EXPECT_LT(QueryInt(File(), "PRAGMA user_version"), 1 << 30);
