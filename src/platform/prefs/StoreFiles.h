@@ -27,7 +27,8 @@ std::string Quoted(const std::filesystem::path& file);
 
 // Where the damaged files of one opening are kept: "preferences-damaged-N.sqlite3" beside the store,
 // with its companions under the same name ("…-wal", "…-pending"), N the first number none of them has
-// taken. A copy is a second name of the file, so the damaged bytes are neither read nor written.
+// taken. A copy is a second name of the same file, made without reading it: the caller then gives the
+// original name to a new file and never writes through the old one.
 class DamagedCopies {
 public:
     explicit DamagedCopies(std::filesystem::path store) : store_(std::move(store)) {}
