@@ -12,26 +12,18 @@
 
 namespace fuzz_support {
 
-// In memory where the system offers a tmpfs folder: the file system's own work would otherwise be
-// most of an execution.
+// In memory where the system offers it (tmpfs): a target writes its input there for every run.
 inline const std::filesystem::path& ScratchDir() {
     static const std::filesystem::path dir = [] {
         std::error_code ec;
-        const std::filesystem::path shm = "/dev/shm";
-        const auto base = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
-                              ? shm
+        const std::filesystem::path memory = "/dev/shm";
+        const auto base = std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+                              ? memory
                               : std::filesystem::temp_directory_path();
         auto d = base / ("sorelume-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
-    // A tmpfs folder left behind would hold its memory until the next boot.
-    static const struct Remover {
-        ~Remover() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } remover;
     return dir;
 }
 
