@@ -319,7 +319,9 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     std::shared_ptr<platform::PreferencesStore> prefs;
     try {
-        prefs = platform::OpenSqlitePreferences(args.data);
+        // A damaged store is set aside and the game goes on: the player reads where the copy is.
+        prefs = platform::OpenSqlitePreferences(args.data, {},
+                                                [&engine](const std::string& message) { engine.GetLog().Error(message); });
     } catch (const platform::PreferencesError& e) {
         err << "sorelume: " << e.what() << "\n";
         return 2;
