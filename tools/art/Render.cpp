@@ -19,6 +19,10 @@ struct FaceHit {
 
 // Slab test in the box's own frame. A box around the eye is not drawn: it would hide everything.
 bool HitBox(const Box& b, const Vec3& o, const Vec3& d, FaceHit& out) {
+    // First the sphere round the box: most rays pass far from most boxes, and this is cheaper.
+    Vec3 oc = b.center - o;
+    double r2 = Dot(b.size, b.size) * 0.25, oc2 = Dot(oc, oc), along = Dot(oc, d);
+    if (oc2 > r2 && (along < 0 || oc2 - along * along / Dot(d, d) > r2)) return false;
     Vec3 lo = b.rotation.Inverse(o - b.center), ld = b.rotation.Inverse(d);
     double h[3] = {b.size.x * 0.5, b.size.y * 0.5, b.size.z * 0.5};
     double tmin = -1e30, tmax = 1e30;
@@ -170,6 +174,23 @@ Vec3 LookColour(const Surface& sf, const FaceHit& h, Vec3 base, Vec3& emit) {
             if (h.s > 0.38 && h.s < 0.62 && h.u > 0.6 && h.u < 0.72) return metal;
             break;
         }
+        case Look::Locker: {
+            // An open locker seen into: a metal rim, the dark inside, a shelf, and a white coat on a
+            // hanger with its shoulders under the shelf.
+            if (edge < 0.035) return base * 1.1;
+            double dx = (h.s - 0.5) * h.fs, top = (1 - h.u) * h.fu;  // metres from the middle, from the top
+            if (top > 0.2 && top < 0.24) return base * 0.9;          // the shelf's edge
+            Vec3 inside = base * (0.22 + 0.1 * Fbm(sm * 3, um * 3, sf.seed + 4));
+            double hook = (dx * dx + (top - 0.33) * (top - 0.33));
+            if (hook < 0.03 * 0.03 && hook > 0.018 * 0.018 && top < 0.33) return {0.5, 0.48, 0.44};
+            double shoulders = top - 0.36, width = shoulders < 0 ? -1 : std::min(0.26, 0.08 + shoulders * 1.6);
+            if (shoulders >= 0 && top < 1.45 && std::abs(dx) < width + shoulders * 0.04) {
+                double fold = 0.85 + 0.15 * Noise(dx * 18, top * 3, sf.seed + 6);
+                bool lapel = std::abs(dx) < 0.015 && top < 1.1;
+                return Vec3{0.78, 0.78, 0.74} * (lapel ? 0.7 : fold);
+            }
+            return inside;
+        }
         case Look::Frame: {
             double border = 0.1 * (h.fs < h.fu ? h.fs : h.fu);
             if (edge < border) return Vec3{0.42, 0.32, 0.12} * (0.8 + 0.3 * Noise(sm * 30, um * 30, sf.seed));
@@ -267,8 +288,9 @@ Vec3 Renderer::Shade(const Vec3& dir) const {
             // A tap target reads as a thing: a little brighter, with a faint warm edge.
             double edge = f.s * f.fs;
             for (double e : {(1 - f.s) * f.fs, f.u * f.fu, (1 - f.u) * f.fu}) edge = e < edge ? e : edge;
+            // A faint light of its own too, so that it is found in the dark by looking.
             albedo = albedo * 1.3;
-            emit += Vec3{0.05, 0.035, 0.02} * Smooth(0.02, 0.0, edge);
+            emit += albedo * 0.012 + Vec3{0.08, 0.06, 0.035} * Smooth(0.03, 0.0, edge);
         }
     }
     Vec3 light = room_.ambient;
@@ -284,9 +306,9 @@ Vec3 Renderer::Shade(const Vec3& dir) const {
         double dist = Length(q);
         Vec3 qn = q * (1.0 / dist);
         double cosA = Dot(qn, look_);
-        double spot = Smooth(0.88, 0.975, cosA) + 0.12 * Smooth(0.55, 0.88, cosA);
+        double spot = Smooth(0.93, 0.985, cosA) + 0.06 * Smooth(0.6, 0.93, cosA);
         double ndl = -Dot(f.normal, qn);
-        if (ndl > 0 && spot > 0) light += Vec3{1.0, 0.93, 0.8} * (room_.flashlight * spot * ndl / (0.6 + 0.3 * dist * dist));
+        if (ndl > 0 && spot > 0) light += Vec3{1.0, 0.93, 0.8} * (room_.flashlight * spot * ndl / (0.6 + 0.12 * dist * dist));
     }
     Vec3 c = albedo * light + emit;
     double fog = Exp(-room_.fogDensity * f.t);
@@ -315,8 +337,10 @@ Rgba Renderer::Finish(Vec3 c, int x, int y) const {
     return {c.x + g, c.y + g, c.z + g, 1.0};
 }
 
-void Renderer::Panorama(Pixels& image, int y0, int y1) const {
+void Renderer::Panorama(Pixels& image, int y0, int y1, int x0, int x1) const {
     int w = image.width, h = image.height;
+    int span = ((x1 - x0) % w + w) % w;
+    if (span == 0) span = w;
     std::vector<double> sinYaw(static_cast<size_t>(w)), cosYaw(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         double yaw = ((x + 0.5) / w - 0.5) * 2.0 * PI;
@@ -326,7 +350,8 @@ void Renderer::Panorama(Pixels& image, int y0, int y1) const {
     for (int y = y0; y < y1; ++y) {
         double pitch = (0.5 - (y + 0.5) / h) * PI;
         double cp = Cos(pitch), sp = Sin(pitch);
-        for (int x = 0; x < w; ++x) {
+        for (int k = 0; k < span; ++k) {
+            int x = (x0 + k) % w;
             Vec3 d{cp * sinYaw[size_t(x)], sp, cp * cosYaw[size_t(x)]};
             image.Set(x, y, Finish(Shade(d), x, y));
         }

@@ -15,8 +15,9 @@ public:
     // `targets` are in the view's space (the eye at their origin); `look` aims the flashlight.
     Renderer(const Room& room, const std::vector<Box>& targets, Vec3 eye, Vec3 look, uint32_t seed);
 
-    // Rows [y0, y1) of an equirectangular panorama (the engine's PanoramaSphere mapping).
-    void Panorama(Pixels& image, int y0, int y1) const;
+    // Rows [y0, y1) of an equirectangular panorama (the engine's PanoramaSphere mapping), columns
+    // [x0, x1) of them, wrapping round when x0 > x1; x0 == x1 draws every column.
+    void Panorama(Pixels& image, int y0, int y1, int x0 = 0, int x1 = 0) const;
     // Rows [y0, y1) of a perspective picture seen with the view's yaw, pitch and vertical field of view.
     void Flat(Image& image, const ViewSpec& view, int y0, int y1, bool draft = false) const;
 
