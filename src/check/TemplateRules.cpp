@@ -82,6 +82,10 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
             if (std::find(TOUCH_TYPES.begin(), TOUCH_TYPES.end(), type) != TOUCH_TYPES.end())
                 TouchTarget(c, {file, place + "/name"}, name, type == "EventView");
             const platform::ComponentType* ct = c.files.Engine().Types().Find(type);
+            // An image's picture: a sprite its sheet must hold.
+            if (ct && ct->IsA("Image") && component.value("sprite", std::string()) != "")
+                c.Sprite({file, at + "/sprite"}, {component.value("sheet", std::string())},
+                         component.value("sprite", std::string()), "", Where{file, at + "/sheet"});
             for (auto it = component.begin(); it != component.end(); ++it) {
                 const Where fieldAt{file, at + "/" + it.key()};
                 Field(c, ct, it.key(), *it, fieldAt);

@@ -17,14 +17,15 @@ inline constexpr char HINT_CLEARED[] = "hint_cleared";    // a bought one
 
 struct CodeSprite {
     std::string_view sheet, sprite;
-    std::string_view user;  // the component that asks for it, for messages
+    std::string_view user;  // the component that asks for it
+    std::string_view templ;  // the template it lives in: content without it never asks
 };
 
 inline constexpr std::array CODE_SPRITES = {
-    CodeSprite{SHEET, ITEM_USE, "ItemScript"},
-    CodeSprite{SHEET, ITEM_BACK, "ItemScript"},
-    CodeSprite{SHEET, HINT_THINKING, "HintTitleScript"},
-    CodeSprite{SHEET, HINT_CLEARED, "HintTitleScript"},
+    CodeSprite{SHEET, ITEM_USE, "ItemScript", "Prefab/ItemPop"},
+    CodeSprite{SHEET, ITEM_BACK, "ItemScript", "Prefab/ItemPop"},
+    CodeSprite{SHEET, HINT_THINKING, "HintTitleScript", "Prefab/UI/HintTitle"},
+    CodeSprite{SHEET, HINT_CLEARED, "HintTitleScript", "Prefab/UI/HintTitle"},
 };
 
 }  // namespace ui::skin
