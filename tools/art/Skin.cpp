@@ -94,7 +94,7 @@ void DrawMask(Image& img, int x0, int y0, int w, int h, const std::function<bool
 void ItemShape(Image& img, int x0, int y0, int s, const std::string& key) {
     auto inside = [&](double fx, double fy, Rgba& colour) -> bool {
         if (Has(key, "flashlight")) {
-            colour = {0.35, 0.36, 0.38, 1};
+            colour = {0.58, 0.6, 0.64, 1};
             bool body = fx > 0.2 && fx < 0.72 && fy > 0.4 && fy < 0.6;
             bool head = fx >= 0.72 && fx < 0.88 && fy > 0.3 + (0.88 - fx) * 0.3 && fy < 0.7 - (0.88 - fx) * 0.3;
             if (head && Has(key, "_on")) colour = {0.95, 0.88, 0.55, 1};
