@@ -50,7 +50,7 @@ private:
     std::vector<Box> boxes_;    // furniture
     std::vector<Box> targets_;  // tap targets, in room coordinates
     std::vector<Seen> seenBoxes_, seenTargets_;
-    // Each box as seen from each light, nearest first, for the shadow rays.
+    // Each box as seen from each light, for the shadow rays.
     struct Shadowing {
         const Box* box;
         Seen seen;
