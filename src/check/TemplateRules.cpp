@@ -86,6 +86,10 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
                 for (const Rules* rules : RULES)
                     for (const ComponentRule& rule : rules->components)
                         if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component});
+            // An image's picture: a sprite its sheet must hold.
+            if (ct && ct->IsA("Image") && component.value("sprite", std::string()) != "")
+                c.Sprite({file, at + "/sprite"}, {component.value("sheet", std::string())},
+                         component.value("sprite", std::string()), "", Where{file, at + "/sheet"});
             for (auto it = component.begin(); it != component.end(); ++it) {
                 const Where fieldAt{file, at + "/" + it.key()};
                 Field(c, ct, it.key(), *it, fieldAt);
