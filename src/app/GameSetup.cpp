@@ -9,6 +9,7 @@
 #include "app/StateCommands.h"
 #include "debug/DebugTypes.h"
 #include "events/touch/RoomTypes.h"
+#include "minigame/MiniGameTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/host/HostBridge.h"
@@ -42,6 +43,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
+    RegisterMiniGameTypes(r);  // after the room types: its event templates share their hooks
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
 }
