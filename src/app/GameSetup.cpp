@@ -3,10 +3,12 @@
 #include "app/EventCommands.h"
 #include "app/DrawCommands.h"
 #include "app/InputCommands.h"
+#include "app/NetCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
 #include "events/touch/RoomTypes.h"
+#include "online/OnlineTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/host/HostBridge.h"
@@ -39,6 +41,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
+    RegisterOnlineTypes(r);
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
@@ -48,6 +51,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
     InstallDrawCommands(engine, runner);
+    InstallNetCommands(engine, runner);
 }
 
 }  // namespace app
