@@ -168,7 +168,7 @@ std::optional<Fault> FaultByName(std::string_view name) {
     return std::nullopt;
 }
 
-static std::string FaultName(Fault fault) {
+std::string FaultName(Fault fault) {
     for (const auto& [f, text] : FaultNames())
         if (f == fault) return text;
     return "?";

@@ -44,6 +44,7 @@ enum class Fault {
 // "time-out", "http-500", … (the runner's names) and back.
 const std::vector<std::pair<Fault, std::string>>& FaultNames();
 std::optional<Fault> FaultByName(std::string_view name);
+std::string FaultName(Fault fault);
 
 // Which certificate the server presents.
 enum class Certificate {

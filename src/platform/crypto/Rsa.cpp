@@ -54,6 +54,26 @@ std::optional<RsaKeyPair> RsaKeyPair::Generate(int bits, const std::atomic<bool>
     return RsaKeyPair(std::shared_ptr<EVP_PKEY>(key, EVP_PKEY_free));
 }
 
+std::optional<RsaKeyPair> RsaKeyPair::FromPrivateKeyDer(std::string_view der) {
+    const auto* in = reinterpret_cast<const unsigned char*>(der.data());
+    EVP_PKEY* key = d2i_AutoPrivateKey(nullptr, &in, static_cast<long>(der.size()));
+    if (!key) return std::nullopt;
+    if (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA) {
+        EVP_PKEY_free(key);
+        return std::nullopt;
+    }
+    return RsaKeyPair(std::shared_ptr<EVP_PKEY>(key, EVP_PKEY_free));
+}
+
+std::string RsaKeyPair::PrivateKeyDer() const {
+    unsigned char* der = nullptr;
+    const int size = i2d_PrivateKey(key_.get(), &der);
+    if (size <= 0) return {};
+    std::string out(reinterpret_cast<const char*>(der), static_cast<size_t>(size));
+    OPENSSL_clear_free(der, static_cast<size_t>(size));
+    return out;
+}
+
 RsaParameters RsaKeyPair::Parameters() const {
     RsaParameters p;
     EVP_PKEY* k = key_.get();

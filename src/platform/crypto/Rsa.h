@@ -35,6 +35,9 @@ public:
     // A new key of `bits` with the public exponent 65537. Slow (tens to hundreds of milliseconds for
     // 2048 bits): never on the main thread. Setting *cancel stops it early, giving nothing.
     static std::optional<RsaKeyPair> Generate(int bits, const std::atomic<bool>* cancel = nullptr);
+    // A key pair kept as DER (PKCS#1 RSAPrivateKey or PKCS#8), as fixtures keep one; nothing when it is not one.
+    static std::optional<RsaKeyPair> FromPrivateKeyDer(std::string_view der);
+    std::string PrivateKeyDer() const;
 
     RsaParameters Parameters() const;
     // RSA decryption with PKCS#1 v1.5 padding (not OAEP); nothing when the input does not decrypt.
