@@ -3,6 +3,7 @@
 // A game with the server client over TLS to the loopback test server, on the virtual clock. The
 // handshake's RSA key is made once per test binary (2048 bits take long under the sanitizers).
 #include <chrono>
+#include <stdexcept>
 #include <memory>
 #include <string>
 
@@ -77,7 +78,7 @@ public:
         platform::InstallHttpClient(*engine);
         RegisterStateTypes(engine->Types());
         RegisterOnlineTypes(engine->Types());
-        EXPECT_TRUE(engine->LoadSceneNow("test"));
+        if (!engine->LoadSceneNow("test")) throw std::runtime_error("the server world's scene does not load");
         Frames(1);
         return *engine;
     }
@@ -106,10 +107,10 @@ public:
         return true;
     }
 
-    // Past the first handshake and what it sets off.
+    // Past the first handshake and what it sets off (thrown, and so a failed test, when it hangs).
     void Handshake() {
         Seconds(1.0);
-        ASSERT_TRUE(Settle());
+        if (!Settle()) throw std::runtime_error("the network did not settle");
     }
 
     Client& client() { return *Client::GetInstance(); }

@@ -214,6 +214,7 @@ bool TestServer::Start(std::string& error) {
     }
     // Idle connections end soon, so stopping does not wait for them long.
     server->set_keep_alive_timeout(1);
+    if (!options_.keepAlive) server->set_keep_alive_max_count(1);
     // Headers and body go out in separate writes: without this, a delayed ACK holds the body back 40 ms.
     server->set_tcp_nodelay(true);
     server->set_payload_max_length(4 << 20);

@@ -77,6 +77,7 @@ public:
         Certificate certificate = Certificate::Trusted;
         std::string iv = "T3xkR9bWq2LmV8nYc4HsJw==";  // the protocol's fixed IV, base64
         double holdSeconds = 60;                        // how long a time-out fault holds at most
+        bool keepAlive = true;                          // false: every answer closes its connection
     };
 
     TestServer();
