@@ -104,4 +104,31 @@ void BM_HandshakeEndToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_HandshakeEndToEnd)->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// Shutting the HTTP service down with an answer held by the server and a key being made: the worker
+// drops the transfer and the key generation stops at its next progress call.
+void BM_HttpClientShutdown(benchmark::State& state) {
+    test_server::TestServer server;
+    std::string error;
+    if (!server.Start(error)) state.SkipWithError(error.c_str());
+    std::vector<double> micros;
+    for (auto _ : state) {
+        auto engine = std::make_unique<platform::Engine>();
+        platform::HttpClient* http = platform::InstallHttpClient(*engine).get();
+        server.InjectFault("login/handshake", test_server::Fault::TimeOut);
+        const size_t before = server.Requests().size();
+        platform::HttpRequest r;
+        r.url = server.Url() + "login/handshake";
+        r.caFile = server.CaFile();
+        http->Post(std::move(r), [](platform::HttpResponse) {});
+        server.WaitForRequests(before + 1, 10);
+        http->RunInBackground([](const std::atomic<bool>& cancelled) {
+            platform::crypto::RsaKeyPair::Generate(8192, &cancelled);
+            return std::function<void()>();
+        });
+        micros.push_back(Micros([&] { engine.reset(); }));
+    }
+    ReportPercentiles(state, micros);
+}
+BENCHMARK(BM_HttpClientShutdown)->Iterations(30)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "platform/crypto/Base64.h"
+#include "app/Runner.h"
 #include "support/ServerWorld.h"
 
 using testing_support::ServerWorld;
@@ -489,4 +491,22 @@ TEST(ClientSecrets, TokenKeysAndTheLoginHashAreNeverLoggedOrTraced) {
     for (const auto& line : w.Log().Lines())
         for (const std::string& secret : {hash, token, key, publicKey.substr(100, 40)})
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+}
+
+// ---- the program's options ----
+
+TEST(ClientProgram, TheCommandLineNamesTheServerAndTheCertificatesToTrust) {
+    ServerWorld w;  // its content and server; the program builds its own engine
+    w.content.Write("Settings.json", testing_support::ServerSettingsJson("https://unused.invalid/", 5));
+    testing_support::TempDir data, scripts;
+    scripts.Write("s.play", "wait 1.1\nnet-wait 30\nexpect-log \"Login Success\"\nexpect-log \"user_id:100001\"\n");
+    std::vector<std::string> args = {"sorelume", "--headless", "--content", w.content.Path().string(), "--data",
+                                     data.Path().string(), "--script", (scripts.Path() / "s.play").string(),
+                                     "--api-url", w.server.Url(), "--api-ca", w.server.CaFile(), "--strict"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    EXPECT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
+    EXPECT_EQ(w.CountRequests("account/create"), 1);
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "device-id"));
 }

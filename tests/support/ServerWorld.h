@@ -52,6 +52,7 @@ public:
                                   "ArchiveData", "PlaceData", "HintData", "AchievementData"})
             content.Write(std::string("Xml/Data/") + table + ".json", R"({"list": []})");
         content.Write("Scenes/build.json", R"({"scenes": ["test"]})");
+        content.Write("Prefab/Common/GAv4.json", R"({"name": "Tracker"})");  // the game state's tracker
         content.Write("Scenes/test.json", R"({"objects": [
             {"name": "GameData", "components": [{"type": "GameData"}, {"type": "SaveDataManager"}]},
             {"name": "Client", "components": [{"type": "Client"}]}]})");
