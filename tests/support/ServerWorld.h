@@ -3,6 +3,9 @@
 // A game with the server client over TLS to the loopback test server, on the virtual clock. The
 // handshake's RSA key is made once per test binary (2048 bits take long under the sanitizers).
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -20,8 +23,22 @@
 
 namespace testing_support {
 
+// CTest runs every test in a process of its own, so the key is also kept in the temporary folder for
+// the processes after the first (written beside and renamed, so a parallel reader never sees half).
 inline const platform::crypto::RsaKeyPair& HandshakeKey() {
-    static const platform::crypto::RsaKeyPair key = *platform::crypto::RsaKeyPair::Generate(Client::RSA_KEY_BITS);
+    static const platform::crypto::RsaKeyPair key = [] {
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / "sorelume-test-handshake-key.der";
+        std::ifstream in(file, std::ios::binary);
+        const std::string der{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (auto kept = platform::crypto::RsaKeyPair::FromPrivateKeyDer(der); kept && kept->Bits() == Client::RSA_KEY_BITS)
+            return *kept;
+        platform::crypto::RsaKeyPair made = *platform::crypto::RsaKeyPair::Generate(Client::RSA_KEY_BITS);
+        const std::filesystem::path temp = file.string() + "." + std::to_string(::getpid());
+        std::ofstream(temp, std::ios::binary) << made.PrivateKeyDer();
+        std::error_code ec;
+        std::filesystem::rename(temp, file, ec);
+        return made;
+    }();
     return key;
 }
 
