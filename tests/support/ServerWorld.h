@@ -54,8 +54,9 @@ public:
 
 inline constexpr double SERVER_FRAME = 1.0 / 60;
 
-// Settings.json with a short time-out, so a held answer costs a test half a second.
-inline std::string ServerSettingsJson(const std::string& apiUrl = "", double timeout = 0.5) {
+// Settings.json with a short time-out, so a held answer costs a test two seconds (long enough for a
+// loaded machine under the sanitizers to answer everything else).
+inline std::string ServerSettingsJson(const std::string& apiUrl = "", double timeout = 2) {
     return R"({"api_url": ")" + apiUrl + R"(", "api_timeout": )" + std::to_string(timeout) +
            R"(, "iv": "T3xkR9bWq2LmV8nYc4HsJw=="})";
 }

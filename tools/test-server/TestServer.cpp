@@ -280,6 +280,8 @@ std::optional<Account> TestServer::FindAccount(const std::string& userId) const 
 }
 
 void TestServer::InjectFault(const std::string& path, Fault fault, int count) {
+    // Made now, not while the client waits for the answer (it takes long under the sanitizers).
+    if (fault == Fault::OtherPublicKey) OtherRsaKey();
     std::lock_guard lock(mutex_);
     faults_[path].emplace_back(fault, count);
 }
