@@ -10,6 +10,8 @@
 
 #include "platform/Engine.h"
 #include "platform/net/HttpClient.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 
@@ -99,7 +101,11 @@ public:
         }
         for (Result& r : ready) {
             --pending_;
-            if (r.hasOwner && !r.owner.Get()) continue;
+            if (r.hasOwner) {
+                // Gone, or going at the end of this step: nobody is left to take the answer.
+                Component* owner = r.owner.Get();
+                if (!owner || owner->Object().IsDestroying()) continue;
+            }
             if (r.run) r.run();
         }
     }
