@@ -37,7 +37,7 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn) {
     app::demo::RegisterDemoTypes(engine.Types());  // as the window fixture needs (DragTurn)
     desktop::Window window(engine);
     std::string error;
-    if (window.Open(error, /*vsync=*/false) != desktop::Window::OpenResult::Ok) {
+    if (window.Open(error, {.vsync = false}) != desktop::Window::OpenResult::Ok) {
         state.SkipWithError(error.c_str());
         return;
     }

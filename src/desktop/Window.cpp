@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "desktop/GlRenderer.h"
@@ -87,11 +88,29 @@ auto QuietStderr(F start) {
     return result;
 }
 
+// Counts the scene loads, for the frame times' marks. Shared, as the engine keeps its modules to the end.
+class SceneLoadCounter : public platform::EngineModule {
+public:
+    explicit SceneLoadCounter(std::shared_ptr<int> loads) : loads_(std::move(loads)) {}
+    void BeforeSceneLoad(platform::Engine&) override { ++*loads_; }
+
+private:
+    std::shared_ptr<int> loads_;
+};
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 }  // namespace
 
 Window::Window(platform::Engine& engine) : engine_(engine) {}
 
 Window::~Window() {
+    if (offscreen_) {
+        glDeleteFramebuffers(1, &offscreen_);
+        glDeleteRenderbuffers(1, &offscreenColour_);
+    }
     renderer_.reset();
     glyphs_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -99,7 +118,7 @@ Window::~Window() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Window::OpenResult Window::Open(std::string& error, bool vsync) {
+Window::OpenResult Window::Open(std::string& error, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // Ctrl+C closes the window like its close button
     ChooseVideoDrivers();
     int started = QuietStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
@@ -128,6 +147,7 @@ Window::OpenResult Window::Open(std::string& error, bool vsync) {
     scale = std::max(scale, 0.1);
     int w = int(std::lround(platform::DESIGN_SCREEN_WIDTH * scale));
     int h = int(std::lround(platform::DESIGN_SCREEN_HEIGHT * scale));
+    if (options.size.x > 0 && options.size.y > 0) w = options.size.x, h = options.size.y;
     window_ = SDL_CreateWindow("Sorelume", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -139,12 +159,15 @@ Window::OpenResult Window::Open(std::string& error, bool vsync) {
         error = std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + ")";
         return OpenResult::NoOpenGl;
     }
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     std::string fontError;
     glyphs_ = GlyphAtlas::Open(fontError);
     if (!fontError.empty()) engine_.GetLog().Error("window: " + fontError);
-    renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get());
+    renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get(), options.pictureBudget);
+    auto loads = std::make_shared<int>(0);
+    sceneLoadCount_ = loads;
+    engine_.AddModule(std::make_unique<SceneLoadCounter>(loads));
     FitScreen();
     return OpenResult::Ok;
 }
@@ -229,24 +252,114 @@ bool Window::PumpEvents() {
     return !closed_;
 }
 
-void Window::Draw() {
+void Window::FitOffscreen(int w, int h) {
+    if (offscreen_ && offscreenSize_ == glm::ivec2(w, h)) return;
+    if (!offscreen_) {
+        glGenFramebuffers(1, &offscreen_);
+        glGenRenderbuffers(1, &offscreenColour_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        engine_.GetLog().Error("window: the offscreen frame of " + std::to_string(w) + " x " + std::to_string(h) +
+                               " cannot be drawn into");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    offscreenSize_ = {w, h};
+    drawn_ = false;  // what it held was of the old size
+}
+
+bool Window::Draw() {
+    drawStart_ = std::chrono::steady_clock::now();
     platform::BuildDrawList(engine_, list_);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-    renderer_->Draw(list_, {w, h});
+    FitOffscreen(std::max(w, 1), std::max(h, 1));
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+    bool whole = renderer_->Draw(list_, {w, h});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawn_ = drawn_ || whole;
+    lastHeld_ = !whole;
+    if (recording_) {
+        glFinish();
+        lastDrawMs_ = MsSince(drawStart_);
+    }
+    return whole;
 }
 
-void Window::Show() { SDL_GL_SwapWindow(Sdl(window_)); }
+bool Window::DrawWhole(double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (!Draw()) {
+        if (MsSince(start) > seconds * 1000) return false;
+        renderer_->WaitForPictures(0.01);
+    }
+    return true;
+}
+
+void Window::Show() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    if (drawn_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_);
+        glBlitFramebuffer(0, 0, offscreenSize_.x, offscreenSize_.y, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // nothing whole drawn yet
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(Sdl(window_));
+    auto now = std::chrono::steady_clock::now();
+    if (recording_) {
+        FrameTime t;
+        t.swapMs = swapped_ ? std::chrono::duration<double, std::milli>(now - lastSwap_).count() : 0.0;
+        t.drawMs = lastDrawMs_;
+        t.held = lastHeld_;
+        t.sceneLoaded = sceneLoadCount_ && *sceneLoadCount_ != sceneLoadsShown_;
+        if (sceneLoadCount_) sceneLoadsShown_ = *sceneLoadCount_;
+        frameTimes_.push_back(t);
+    }
+    lastSwap_ = now;
+    swapped_ = true;
+}
 
 int Window::DrawCalls() const { return renderer_ ? renderer_->DrawCalls() : 0; }
 
+bool Window::WriteFrameTimes(const std::filesystem::path& file, std::string& error) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write the frame times " + file.string();
+        return false;
+    }
+    char line[160];
+    out << "{\"frames\": [";
+    for (size_t i = 0; i < frameTimes_.size(); ++i) {
+        const FrameTime& t = frameTimes_[i];
+        std::snprintf(line, sizeof line, "%s\n  {\"swap_ms\": %.3f, \"draw_ms\": %.3f, \"held\": %s, \"scene_loaded\": %s}",
+                      i ? "," : "", t.swapMs, t.drawMs, t.held ? "true" : "false", t.sceneLoaded ? "true" : "false");
+        out << line;
+    }
+    out << "\n]}\n";
+    out.close();
+    if (!out) {
+        error = "cannot write the frame times " + file.string();
+        return false;
+    }
+    return true;
+}
+
 Window::Pixels Window::ReadPixels() const {
     Pixels p;
-    SDL_GL_GetDrawableSize(Sdl(window_), &p.width, &p.height);
+    p.width = offscreenSize_.x, p.height = offscreenSize_.y;
     p.rgba.resize(size_t(p.width) * p.height * 4);
-    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // OpenGL's rows run bottom up.
     size_t row = size_t(p.width) * 4;
     for (int y = 0; y < p.height / 2; ++y)

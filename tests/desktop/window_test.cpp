@@ -75,12 +75,12 @@ protected:
         engine->GetLog().AddSink([this](const LogLine& l) { log.push_back(l.text); });
         window = std::make_unique<desktop::Window>(*engine);
         std::string error;
-        ASSERT_EQ(window->Open(error, false), desktop::Window::OpenResult::Ok) << error;
+        ASSERT_EQ(window->Open(error, {.vsync = false}), desktop::Window::OpenResult::Ok) << error;
         ASSERT_TRUE(engine->LoadSceneNow("main"));
         engine->Step(1.0 / 60);
     }
     Picture Frame() {
-        window->Draw();
+        EXPECT_TRUE(window->DrawWhole(10)) << "the pictures did not load";
         auto p = window->ReadPixels();
         window->Show();
         return {p.width, p.height, std::move(p.rgba)};
