@@ -1,7 +1,7 @@
 #include "platform/render/PictureLoader.h"
 
+#include <png.h>
 #include <stb/stb_dxt.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -199,6 +199,69 @@ int ReadJpeg(std::FILE* file, const PictureShape& shape, JpegError& e, std::vect
     return e.failed ? -1 : 1;
 }
 
+struct PngError {
+    std::jmp_buf jump;
+    char message[200];
+};
+
+void PngFail(png_structp png, png_const_charp message) {
+    auto* e = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(e->message, sizeof e->message, "%s", message);
+    std::longjmp(e->jump, 1);
+}
+
+void PngWarn(png_structp, png_const_charp) {}
+
+// Reads the PNG row by row into the cascade as 8-bit RGBA (palettes, grey and 16-bit channels
+// converted, opaque pictures given alpha 255); an interlaced one is read whole first, as its rows come
+// in seven passes. Same contract as ReadJpeg.
+int ReadPng(std::FILE* file, const PictureShape& shape, PngError& e, std::vector<uint8_t>& rows, MipCascade& cascade) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &e, PngFail, PngWarn);
+    if (!png) {
+        std::snprintf(e.message, sizeof e.message, "out of memory");
+        return -1;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(e.jump)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return -1;
+    }
+    if (!info) png_error(png, "out of memory");
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (int(w) != shape.width || int(h) != shape.height) {
+        std::snprintf(e.message, sizeof e.message, "it is %u x %u, not %d x %d as first read", w, h, shape.width,
+                      shape.height);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return -1;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    size_t rowBytes = size_t(w) * 4;
+    if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row layout");
+    bool whole = passes > 1;
+    rows.resize(whole ? rowBytes * h : rowBytes);
+    if (whole)
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, rows.data() + rowBytes * y, nullptr);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        uint8_t* row = rows.data() + (whole ? rowBytes * y : 0);
+        if (!whole) png_read_row(png, row, nullptr);
+        if (!cascade.Row(row)) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return 0;
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return 1;
+}
+
 bool IsJpeg(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
@@ -334,29 +397,18 @@ void PictureLoader::DecodeLoop() {
         }
         MipCascade cascade(*this, job.id, job.shape);
         std::string error;
-        if (IsJpeg(job.file)) {
-            std::FILE* file = std::fopen(job.file.c_str(), "rb");
-            if (!file) {
-                error = "it cannot be opened";
-            } else {
+        std::vector<uint8_t> rows;
+        if (std::FILE* file = std::fopen(job.file.c_str(), "rb")) {
+            if (IsJpeg(job.file)) {
                 JpegError e{};
-                std::vector<uint8_t> rows;
                 if (ReadJpeg(file, job.shape, e, rows, cascade) < 0) error = e.message;
-                std::fclose(file);
-            }
-        } else {
-            int w = 0, h = 0, n = 0;
-            stbi_uc* pixels = stbi_load(job.file.c_str(), &w, &h, &n, 4);
-            if (!pixels) {
-                error = stbi_failure_reason();
-            } else if (w != job.shape.width || h != job.shape.height) {
-                error = "it is " + std::to_string(w) + " x " + std::to_string(h) + ", not " +
-                        std::to_string(job.shape.width) + " x " + std::to_string(job.shape.height) + " as first read";
             } else {
-                for (int y = 0; y < h; ++y)
-                    if (!cascade.Row(pixels + size_t(y) * w * 4)) break;
+                PngError e{};
+                if (ReadPng(file, job.shape, e, rows, cascade) < 0) error = e.message;
             }
-            stbi_image_free(pixels);
+            std::fclose(file);
+        } else {
+            error = "it cannot be opened";
         }
         Finish(job.id, std::move(error));
     }

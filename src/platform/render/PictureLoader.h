@@ -36,8 +36,8 @@ struct PictureSlice {
     std::vector<uint8_t> bytes;
 };
 
-// Decodes pictures off the caller's thread: a JPEG band by band as it is read (so a panorama never
-// lies decoded whole in memory), other files whole through stb; the mip chain is made from the rows as
+// Decodes pictures off the caller's thread, JPEG (libjpeg) and PNG (libpng), row by row as they are
+// read, so a picture never lies decoded whole in memory; the mip chain is made from the rows as
 // they come, and a DXT1 picture is compressed band by band on helper threads. What is done waits as
 // slices for the caller (the renderer's thread) to take and upload a few at a time. Slices of one
 // picture may come in any order; its Done (or Failed) comes after all of them.
