@@ -6,6 +6,7 @@
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
+#include "app/ViewCommands.h"
 #include "events/touch/RoomTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
@@ -48,6 +49,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
     InstallDrawCommands(engine, runner);
+    InstallViewCommands(engine, runner);
 }
 
 }  // namespace app
