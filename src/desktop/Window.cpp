@@ -276,9 +276,16 @@ bool Window::Draw() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
     FitOffscreen(std::max(w, 1), std::max(h, 1));
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
-    bool whole = renderer_->Draw(list_, {w, h});
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The step that loaded a scene leaves its objects built but not started (a view sets its picture
+    // when it starts): that frame would show a bare room, so the previous one stays.
+    bool started = !sceneLoadCount_ || *sceneLoadCount_ == sceneLoadsDrawn_;
+    if (sceneLoadCount_) sceneLoadsDrawn_ = *sceneLoadCount_;
+    bool whole = false;
+    if (started) {
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+        whole = renderer_->Draw(list_, {w, h});
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     drawn_ = drawn_ || whole;
     lastHeld_ = !whole;
     if (recording_) {

@@ -39,8 +39,9 @@ struct FrameTime {
 // height, so the cameras' screen fit decides the bars on a window of another shape.
 //
 // Frames are drawn into an offscreen picture and copied to the window when shown. A frame whose
-// pictures are still loading is not drawn: the last whole frame is shown again in its place, so the
-// screen never shows a room without its picture and never waits on a load.
+// pictures are still loading is not drawn, nor the frame of the step that loaded a scene (its objects
+// have not started): the last whole frame is shown again in its place, so the screen never shows a
+// room without its picture and never waits on a load.
 class Window {
 public:
     explicit Window(platform::Engine& engine);
@@ -58,7 +59,8 @@ public:
     // Feeds pending mouse, key and window events to the engine; false once the window is closed.
     bool PumpEvents();
     // Draws what the engine holds now; Show() puts it on the screen. False when the frame's pictures
-    // are still loading: the frame is not drawn and Show() shows the last whole frame again.
+    // are still loading, or a scene was loaded since the previous Draw: the frame is not drawn and
+    // Show() shows the last whole frame again.
     bool Draw();
     void Show();
     // Draws until a frame is whole (the engine is not stepped), waiting for the loads; false when the
@@ -109,7 +111,7 @@ private:
     double lastDrawMs_ = 0;
     bool swapped_ = false;
     std::shared_ptr<int> sceneLoadCount_;
-    int sceneLoadsShown_ = 0;
+    int sceneLoadsShown_ = 0, sceneLoadsDrawn_ = 0;
     bool paused_ = false;
     bool closed_ = false;
     bool videoStarted_ = false;

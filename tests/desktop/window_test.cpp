@@ -223,6 +223,16 @@ TEST_F(WindowTest, APictureThatDoesNotDecodeIsLoggedOnceAndDrawnAsAPlaceholder) 
         << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
 }
 
+TEST_F(WindowTest, TheFrameOfTheStepThatLoadedASceneIsNotShown) {
+    Open(PngOf(64, 32, Gradient));
+    Frame();
+    engine->LoadScene("main");
+    engine->Step(1.0 / 60);  // built at the end of the step; started in the next
+    EXPECT_FALSE(window->Draw()) << "its objects have not started";
+    engine->Step(1.0 / 60);
+    EXPECT_TRUE(window->Draw());
+}
+
 void PushWindowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
