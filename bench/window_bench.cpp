@@ -147,8 +147,9 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
 }
 
-// Three runs: the median peak, and over all of them the frames from each scene load up to the first
-// whole frame of the new view (the frames a player sees while entering a room) and the time that takes.
+// Three runs: the median peak, and over all of them the frames of entering a view (from each scene load
+// through the new view's first whole frame and two more) and the time from the load until that first
+// whole frame.
 void BM_WindowWalkthrough(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
@@ -169,14 +170,17 @@ void BM_WindowWalkthrough(benchmark::State& state) {
             for (size_t i = 1; i < walk.frames.size(); ++i) allFrames.push_back(walk.frames[i]["swap_ms"].get<double>());
             for (size_t i = 0; i < walk.frames.size(); ++i) {
                 if (!walk.frames[i]["scene_loaded"].get<bool>()) continue;
+                // The frames held while the new view's pictures load, its first whole frame and the two
+                // after it, which still carry the view's set-up.
                 double wait = 0;
-                for (size_t j = i; j < walk.frames.size(); ++j) {
-                    double ms = walk.frames[j]["swap_ms"].get<double>();
-                    entryFrames.push_back(ms);
-                    wait += ms;
-                    if (!walk.frames[j]["held"].get<bool>()) break;
+                size_t j = i;
+                for (; j < walk.frames.size() && walk.frames[j]["held"].get<bool>(); ++j) {
+                    wait += walk.frames[j]["swap_ms"].get<double>();
                     ++held;
                 }
+                if (j < walk.frames.size()) wait += walk.frames[j]["swap_ms"].get<double>();
+                for (size_t k = i; k < std::min(walk.frames.size(), j + 3); ++k)
+                    entryFrames.push_back(walk.frames[k]["swap_ms"].get<double>());
                 entryWaits.push_back(wait);
             }
         }
