@@ -24,6 +24,12 @@
 #include "platform/world/World.h"
 
 namespace desktop {
+
+struct SceneLoads {
+    int count = 0;
+    bool sinceStep = false;  // a scene was built after the last step began: not started yet
+};
+
 namespace {
 
 // The acceleration along x, in g, while an arrow key tilts the device.
@@ -88,14 +94,20 @@ auto QuietStderr(F start) {
     return result;
 }
 
-// Counts the scene loads, for the frame times' marks. Shared, as the engine keeps its modules to the end.
-class SceneLoadCounter : public platform::EngineModule {
+// Watches the scene loads: how many there were (the frame times' marks), and whether one came after the
+// last step began, so that the scene's objects have not started yet. Shared, as the engine keeps its
+// modules to the end.
+class SceneLoadWatch : public platform::EngineModule {
 public:
-    explicit SceneLoadCounter(std::shared_ptr<int> loads) : loads_(std::move(loads)) {}
-    void BeforeSceneLoad(platform::Engine&) override { ++*loads_; }
+    explicit SceneLoadWatch(std::shared_ptr<SceneLoads> loads) : loads_(std::move(loads)) {}
+    void BeginStep(platform::Engine&, double) override { loads_->sinceStep = false; }
+    void BeforeSceneLoad(platform::Engine&) override {
+        ++loads_->count;
+        loads_->sinceStep = true;
+    }
 
 private:
-    std::shared_ptr<int> loads_;
+    std::shared_ptr<SceneLoads> loads_;
 };
 
 double MsSince(std::chrono::steady_clock::time_point t) {
@@ -104,7 +116,7 @@ double MsSince(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
-Window::Window(platform::Engine& engine) : engine_(engine) {}
+Window::Window(platform::Engine& engine) : engine_(engine), sceneLoads_(std::make_shared<SceneLoads>()) {}
 
 Window::~Window() {
     if (offscreen_) {
@@ -165,9 +177,7 @@ Window::OpenResult Window::Open(std::string& error, const WindowOptions& options
     glyphs_ = GlyphAtlas::Open(fontError);
     if (!fontError.empty()) engine_.GetLog().Error("window: " + fontError);
     renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get(), options.pictureBudget);
-    auto loads = std::make_shared<int>(0);
-    sceneLoadCount_ = loads;
-    engine_.AddModule(std::make_unique<SceneLoadCounter>(loads));
+    engine_.AddModule(std::make_unique<SceneLoadWatch>(sceneLoads_));
     FitScreen();
     return OpenResult::Ok;
 }
@@ -278,8 +288,8 @@ bool Window::Draw() {
     FitOffscreen(std::max(w, 1), std::max(h, 1));
     // The step that loaded a scene leaves its objects built but not started (a view sets its picture
     // when it starts): that frame would show a bare room, so the previous one stays.
-    bool started = !sceneLoadCount_ || *sceneLoadCount_ == sceneLoadsDrawn_;
-    if (sceneLoadCount_) sceneLoadsDrawn_ = *sceneLoadCount_;
+    bool started = !sceneLoads_->sinceStep;
+    heldForLoad_ = !started;
     bool whole = false;
     if (started) {
         glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
@@ -297,7 +307,9 @@ bool Window::Draw() {
 
 bool Window::DrawWhole(double seconds) {
     auto start = std::chrono::steady_clock::now();
-    while (!Draw()) {
+    // Held for a scene load, the frame shown is the previous one, which is whole; drawing again
+    // without a step would only show the scene before it started.
+    while (!Draw() && !heldForLoad_) {
         if (MsSince(start) > seconds * 1000) return false;
         renderer_->WaitForPictures(0.01);
     }
@@ -325,8 +337,8 @@ void Window::Show() {
         t.swapMs = swapped_ ? std::chrono::duration<double, std::milli>(now - lastSwap_).count() : 0.0;
         t.drawMs = lastDrawMs_;
         t.held = lastHeld_;
-        t.sceneLoaded = sceneLoadCount_ && *sceneLoadCount_ != sceneLoadsShown_;
-        if (sceneLoadCount_) sceneLoadsShown_ = *sceneLoadCount_;
+        t.sceneLoaded = sceneLoads_->count != sceneLoadsShown_;
+        sceneLoadsShown_ = sceneLoads_->count;
         frameTimes_.push_back(t);
     }
     lastSwap_ = now;

@@ -20,6 +20,7 @@ namespace desktop {
 class GlRenderer;
 class GlyphAtlas;
 class MixerAudioBackend;
+struct SceneLoads;
 
 struct WindowOptions {
     bool vsync = true;
@@ -64,7 +65,8 @@ public:
     bool Draw();
     void Show();
     // Draws until a frame is whole (the engine is not stepped), waiting for the loads; false when the
-    // pictures have not come after `seconds`.
+    // pictures have not come after `seconds`. A frame held for a scene load is left held: the frame
+    // shown is then the previous one.
     bool DrawWhole(double seconds);
     // The pixels of the last whole frame drawn: RGBA, rows from the top.
     struct Pixels {
@@ -105,13 +107,14 @@ private:
     glm::ivec2 offscreenSize_{0};
     bool drawn_ = false;  // the offscreen picture holds a whole frame
     bool lastHeld_ = false;
+    bool heldForLoad_ = false;
     bool recording_ = false;
     std::vector<FrameTime> frameTimes_;
     std::chrono::steady_clock::time_point drawStart_, lastSwap_;
     double lastDrawMs_ = 0;
     bool swapped_ = false;
-    std::shared_ptr<int> sceneLoadCount_;
-    int sceneLoadsShown_ = 0, sceneLoadsDrawn_ = 0;
+    std::shared_ptr<SceneLoads> sceneLoads_;
+    int sceneLoadsShown_ = 0;
     bool paused_ = false;
     bool closed_ = false;
     bool videoStarted_ = false;
