@@ -281,8 +281,12 @@ int PlayWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<
     bool whole = true;
     runner.SetFrameHook([&] {
         if (!window.PumpEvents()) closed = true;
-        if (++frame == args.frames && !args.screenshot.empty()) whole = window.DrawWhole(PICTURE_WAIT_SECONDS);
-        else window.Draw();
+        if (++frame == args.frames && !args.screenshot.empty()) {
+            whole = window.DrawWhole(PICTURE_WAIT_SECONDS);
+            window.CaptureNextShow();
+        } else {
+            window.Draw();
+        }
         window.Show();
     });
     for (int i = 0; i < args.frames && !closed; ++i) runner.Frames(1);

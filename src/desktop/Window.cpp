@@ -110,6 +110,9 @@ private:
     std::shared_ptr<SceneLoads> loads_;
 };
 
+// How long a held frame waits for the loader before the loop goes on.
+constexpr double HELD_WAIT_SECONDS = 0.004;
+
 double MsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -119,10 +122,6 @@ double MsSince(std::chrono::steady_clock::time_point t) {
 Window::Window(platform::Engine& engine) : engine_(engine), sceneLoads_(std::make_shared<SceneLoads>()) {}
 
 Window::~Window() {
-    if (offscreen_) {
-        glDeleteFramebuffers(1, &offscreen_);
-        glDeleteRenderbuffers(1, &offscreenColour_);
-    }
     renderer_.reset();
     glyphs_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -262,54 +261,26 @@ bool Window::PumpEvents() {
     return !closed_;
 }
 
-void Window::FitOffscreen(int w, int h) {
-    if (offscreen_ && offscreenSize_ == glm::ivec2(w, h)) return;
-    if (!offscreen_) {
-        glGenFramebuffers(1, &offscreen_);
-        glGenRenderbuffers(1, &offscreenColour_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColour_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        engine_.GetLog().Error("window: the offscreen frame of " + std::to_string(w) + " x " + std::to_string(h) +
-                               " cannot be drawn into");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    offscreenSize_ = {w, h};
-    drawn_ = false;  // what it held was of the old size
-}
+bool Window::Draw() { return DrawFrame(false); }
 
-bool Window::Draw() {
+bool Window::DrawFrame(bool afterLoad) {
     drawStart_ = std::chrono::steady_clock::now();
     platform::BuildDrawList(engine_, list_);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-    FitOffscreen(std::max(w, 1), std::max(h, 1));
     // The step that loaded a scene leaves its objects built but not started (a view sets its picture
     // when it starts): that frame would show a bare room, so the previous one stays.
-    bool started = !sceneLoads_->sinceStep;
-    heldForLoad_ = !started;
-    bool whole = false;
-    if (started) {
-        glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
-        whole = renderer_->Draw(list_, {w, h});
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    drawn_ = drawn_ || whole;
-    lastHeld_ = !whole;
+    drawn_ = (afterLoad || !sceneLoads_->sinceStep) && renderer_->Draw(list_, {w, h});
     if (recording_) {
         glFinish();
         lastDrawMs_ = MsSince(drawStart_);
     }
-    return whole;
+    return drawn_;
 }
 
 bool Window::DrawWhole(double seconds) {
     auto start = std::chrono::steady_clock::now();
-    // Held for a scene load, the frame shown is the previous one, which is whole; drawing again
-    // without a step would only show the scene before it started.
-    while (!Draw() && !heldForLoad_) {
+    while (!DrawFrame(true)) {
         if (MsSince(start) > seconds * 1000) return false;
         renderer_->WaitForPictures(0.01);
     }
@@ -317,32 +288,31 @@ bool Window::DrawWhole(double seconds) {
 }
 
 void Window::Show() {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    if (drawn_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_);
-        glBlitFramebuffer(0, 0, offscreenSize_.x, offscreenSize_.y, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // nothing whole drawn yet
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(Sdl(window_));
     auto now = std::chrono::steady_clock::now();
+    if (drawn_) {
+        if (capture_) {
+            shown_ = ReadPixels();
+            capture_ = false;
+        }
+        SDL_GL_SwapWindow(Sdl(window_));
+        now = std::chrono::steady_clock::now();
+    } else {
+        // Nothing is swapped: the screen keeps the last whole frame. Rather than spin, give the
+        // loader a moment.
+        renderer_->WaitForPictures(HELD_WAIT_SECONDS);
+        now = std::chrono::steady_clock::now();
+    }
     if (recording_) {
         FrameTime t;
-        t.swapMs = swapped_ ? std::chrono::duration<double, std::milli>(now - lastSwap_).count() : 0.0;
+        t.swapMs = shownBefore_ ? std::chrono::duration<double, std::milli>(now - lastShow_).count() : 0.0;
         t.drawMs = lastDrawMs_;
-        t.held = lastHeld_;
+        t.held = !drawn_;
         t.sceneLoaded = sceneLoads_->count != sceneLoadsShown_;
         sceneLoadsShown_ = sceneLoads_->count;
         frameTimes_.push_back(t);
     }
-    lastSwap_ = now;
-    swapped_ = true;
+    lastShow_ = now;
+    shownBefore_ = true;
 }
 
 int Window::DrawCalls() const { return renderer_ ? renderer_->DrawCalls() : 0; }
@@ -372,13 +342,11 @@ bool Window::WriteFrameTimes(const std::filesystem::path& file, std::string& err
 
 Window::Pixels Window::ReadPixels() const {
     Pixels p;
-    p.width = offscreenSize_.x, p.height = offscreenSize_.y;
+    SDL_GL_GetDrawableSize(Sdl(window_), &p.width, &p.height);
     p.rgba.resize(size_t(p.width) * p.height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // OpenGL's rows run bottom up.
     size_t row = size_t(p.width) * 4;
     for (int y = 0; y < p.height / 2; ++y)
@@ -387,7 +355,11 @@ Window::Pixels Window::ReadPixels() const {
 }
 
 bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-    Pixels p = ReadPixels();
+    const Pixels& p = shown_;
+    if (p.rgba.empty()) {
+        error = "no frame was captured for the screenshot " + file.string();
+        return false;
+    }
     if (!stbi_write_png(file.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
         error = "cannot write the screenshot " + file.string();
         return false;

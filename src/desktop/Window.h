@@ -28,10 +28,11 @@ struct WindowOptions {
     size_t pictureBudget = 48u << 20;  // bytes of pictures the renderer keeps (GlRenderer)
 };
 
-// One presented frame: swap to swap, and from the start of drawing until the GPU finished it.
+// One frame shown: from the previous frame's end (its swap) to this one's, and from the start of
+// drawing until the GPU finished it.
 struct FrameTime {
     double swapMs = 0, drawMs = 0;
-    bool held = false;         // its pictures were still loading: the previous frame was shown again
+    bool held = false;         // not drawn (pictures loading, or a scene just loaded): nothing swapped
     bool sceneLoaded = false;  // the first frame after a scene load
 };
 
@@ -39,10 +40,9 @@ struct FrameTime {
 // and feeds it mouse, keys and tilt. The engine's screen takes the window's shape at the design's
 // height, so the cameras' screen fit decides the bars on a window of another shape.
 //
-// Frames are drawn into an offscreen picture and copied to the window when shown. A frame whose
-// pictures are still loading is not drawn, nor the frame of the step that loaded a scene (its objects
-// have not started): the last whole frame is shown again in its place, so the screen never shows a
-// room without its picture and never waits on a load.
+// A frame whose pictures are still loading is not drawn, nor the frame of the step that loaded a scene
+// (its objects have not started), and nothing is swapped: the screen keeps the last whole frame, so it
+// never shows a room without its picture and never waits on a load.
 class Window {
 public:
     explicit Window(platform::Engine& engine);
@@ -59,22 +59,23 @@ public:
 
     // Feeds pending mouse, key and window events to the engine; false once the window is closed.
     bool PumpEvents();
-    // Draws what the engine holds now; Show() puts it on the screen. False when the frame's pictures
-    // are still loading, or a scene was loaded since the previous Draw: the frame is not drawn and
-    // Show() shows the last whole frame again.
+    // Draws what the engine holds now into the back buffer; Show() puts it on the screen. False when
+    // the frame's pictures are still loading, or the last step loaded a scene: nothing is drawn and
+    // Show() leaves the last whole frame on the screen (giving the loader a few milliseconds).
     bool Draw();
     void Show();
-    // Draws until a frame is whole (the engine is not stepped), waiting for the loads; false when the
-    // pictures have not come after `seconds`. A frame held for a scene load is left held: the frame
-    // shown is then the previous one.
+    // Draws until the frame is whole (the engine is not stepped), waiting for the loads, even right
+    // after a scene load; false when the pictures have not come after `seconds`.
     bool DrawWhole(double seconds);
-    // The pixels of the last whole frame drawn: RGBA, rows from the top.
+    // The next Show() keeps the frame it puts on the screen, for SaveScreenshot().
+    void CaptureNextShow() { capture_ = true; }
+    // The pixels Draw() left in the back buffer (call before Show()): RGBA, rows from the top.
     struct Pixels {
         int width = 0, height = 0;
         std::vector<uint8_t> rgba;
     };
     Pixels ReadPixels() const;
-    // A PNG of ReadPixels().
+    // A PNG of the frame captured by the last CaptureNextShow().
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     // Steps the engine on the real frame timer, drawing each frame, until the window is closed. While
     // the window is minimised the application is in the background and nothing is stepped.
@@ -94,7 +95,7 @@ public:
 private:
     void SetPaused(bool paused);
     void FitScreen();
-    void FitOffscreen(int w, int h);
+    bool DrawFrame(bool afterLoad);
 
     platform::Engine& engine_;
     void* window_ = nullptr;   // SDL_Window
@@ -103,16 +104,14 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::shared_ptr<MixerAudioBackend> audio_;
     platform::DrawList list_;
-    uint32_t offscreen_ = 0, offscreenColour_ = 0;
-    glm::ivec2 offscreenSize_{0};
-    bool drawn_ = false;  // the offscreen picture holds a whole frame
-    bool lastHeld_ = false;
-    bool heldForLoad_ = false;
+    bool drawn_ = false;  // the latest Draw drew a whole frame
+    bool capture_ = false;
+    Pixels shown_;
     bool recording_ = false;
     std::vector<FrameTime> frameTimes_;
-    std::chrono::steady_clock::time_point drawStart_, lastSwap_;
+    std::chrono::steady_clock::time_point drawStart_, lastShow_;
     double lastDrawMs_ = 0;
-    bool swapped_ = false;
+    bool shownBefore_ = false;
     std::shared_ptr<SceneLoads> sceneLoads_;
     int sceneLoadsShown_ = 0;
     bool paused_ = false;

@@ -151,14 +151,15 @@ TEST_F(WindowTest, ALargeJpegIsKeptCompressedAndStillLooksAsTheReferenceSays) {
         << "an eighth of RGBA";
 }
 
-// Frames shown while pictures come and go under a budget that holds one of them: every shown frame
-// is all of one picture (the one that was there, until the next is whole), never the placeholder, a
-// black frame or a mixture.
+// Pictures come and go under a budget that holds one of them: while the next one loads, frames are
+// held (nothing is drawn or swapped, so the screen keeps the last whole frame), and the first frame
+// drawn is all of the new picture: never the placeholder, a black frame or a mixture.
 TEST_F(WindowTest, UnderTheBudgetPicturesAreFreedAndLoadedAgainWithoutAWrongFrame) {
     const glm::vec3 red{200, 40, 40}, blue{40, 60, 200};
     size_t one = PictureShape{256, 128}.Bytes();
     Open(PngOf(256, 128, Flat(red)), "Background/a.png", {.vsync = false, .pictureBudget = one + one / 2});
     content.Write("Background/b.png", PngOf(256, 128, Flat(blue)));
+    // The picture's colour when the frame is all of it.
     auto colourOf = [&](const Picture& p) -> std::optional<glm::vec3> {
         std::optional<glm::vec3> seen;
         for (glm::ivec2 at : {glm::ivec2(p.width / 2, p.height / 2), glm::ivec2(3, 3), glm::ivec2(p.width - 4, p.height - 4)}) {
@@ -169,29 +170,29 @@ TEST_F(WindowTest, UnderTheBudgetPicturesAreFreedAndLoadedAgainWithoutAWrongFram
         }
         return seen;
     };
-    auto near = [](std::optional<glm::vec3> c, glm::vec3 want) { return c && glm::length(*c - want) <= 3; };
-    // Shows frames until `want` is on the screen; every frame before it must show `before`.
-    auto switchTo = [&](const char* path, glm::vec3 before, glm::vec3 want) {
+    auto switchTo = [&](const char* path, glm::vec3 want) {
         Sphere().SetTexture(path);
+        int held = 0;
         for (int frame = 0; frame < 2000; ++frame) {
-            window->Draw();
+            if (!window->Draw()) {
+                ++held;
+                window->Show();
+                continue;
+            }
+            auto p = window->ReadPixels();
+            std::optional<glm::vec3> c = colourOf({p.width, p.height, std::move(p.rgba)});
             window->Show();
-            Picture shown = [&] {
-                auto p = window->ReadPixels();
-                return Picture{p.width, p.height, std::move(p.rgba)};
-            }();
-            std::optional<glm::vec3> c = colourOf(shown);
-            if (near(c, want)) return;
-            ASSERT_TRUE(near(c, before)) << path << ": frame " << frame << " shows neither picture whole";
-            window->Renderer().WaitForPictures(0.01);
+            EXPECT_TRUE(c && glm::length(*c - want) <= 3) << path << ": the first frame drawn is not all of it";
+            EXPECT_GE(held, 1) << path << " was loading: the frames before it were held";
+            return;
         }
         FAIL() << path << " never came";
     };
     Sphere().SetTexture("Background/a");
     Frame();
-    switchTo("Background/b", red, blue);
+    switchTo("Background/b", blue);
     EXPECT_FALSE(Renderer().IsResident("Background/a")) << "freed for b";
-    switchTo("Background/a", blue, red);
+    switchTo("Background/a", red);
     EXPECT_FALSE(Renderer().IsResident("Background/b"));
     EXPECT_EQ(Renderer().Stats().loads, 3) << "a loaded again";
     EXPECT_EQ(Renderer().Stats().evictions, 2);
