@@ -6,6 +6,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -301,10 +302,8 @@ GlRenderer::Picture GlRenderer::StartLoading(const std::string& path) {
                    "); a placeholder is drawn");
         return p;
     }
-    std::string ext = texture->file.extension().string();
-    bool jpeg = ext == ".jpg" || ext == ".jpeg" || ext == ".JPG" || ext == ".JPEG";
     p.shape = {texture->width, texture->height,
-               dxt1_ && jpeg && (long long)texture->width * texture->height >= DXT1_MIN_TEXELS
+               dxt1_ && platform::IsJpegFile(texture->file) && (long long)texture->width * texture->height >= DXT1_MIN_TEXELS
                    ? platform::PictureFormat::Dxt1
                    : platform::PictureFormat::Rgba8};
     glGenTextures(1, &p.name);

@@ -288,20 +288,18 @@ bool Window::DrawWhole(double seconds) {
 }
 
 void Window::Show() {
-    auto now = std::chrono::steady_clock::now();
     if (drawn_) {
         if (capture_) {
             shown_ = ReadPixels();
             capture_ = false;
         }
         SDL_GL_SwapWindow(Sdl(window_));
-        now = std::chrono::steady_clock::now();
     } else {
         // Nothing is swapped: the screen keeps the last whole frame. Rather than spin, give the
         // loader a moment.
         renderer_->WaitForPictures(HELD_WAIT_SECONDS);
-        now = std::chrono::steady_clock::now();
     }
+    auto now = std::chrono::steady_clock::now();
     if (recording_) {
         FrameTime t;
         t.swapMs = shownBefore_ ? std::chrono::duration<double, std::milli>(now - lastShow_).count() : 0.0;

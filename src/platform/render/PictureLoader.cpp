@@ -262,13 +262,13 @@ int ReadPng(std::FILE* file, const PictureShape& shape, PngError& e, std::vector
     return 1;
 }
 
-bool IsJpeg(const std::filesystem::path& file) {
+}  // namespace
+
+bool IsJpegFile(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
     return ext == ".jpg" || ext == ".jpeg";
 }
-
-}  // namespace
 
 PictureLoader::PictureLoader(int helpers) {
     decoder_ = std::thread([this] { DecodeLoop(); });
@@ -399,7 +399,7 @@ void PictureLoader::DecodeLoop() {
         std::string error;
         std::vector<uint8_t> rows;
         if (std::FILE* file = std::fopen(job.file.c_str(), "rb")) {
-            if (IsJpeg(job.file)) {
+            if (IsJpegFile(job.file)) {
                 JpegError e{};
                 if (ReadJpeg(file, job.shape, e, rows, cascade) < 0) error = e.message;
             } else {

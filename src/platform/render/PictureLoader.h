@@ -29,6 +29,9 @@ struct PictureShape {
     size_t Bytes() const;  // every level
 };
 
+// Read as a JPEG (by its extension, as the resource store finds pictures); anything else as a PNG.
+bool IsJpegFile(const std::filesystem::path& file);
+
 // Rows [y, y + rows) of one mip level, in the picture's format, ready to upload as they are.
 struct PictureSlice {
     int level = 0;
