@@ -4,12 +4,15 @@
 #include "app/DrawCommands.h"
 #include "app/EventCommands.h"
 #include "app/InputCommands.h"
+#include "app/NetCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
 #include "debug/DebugTypes.h"
+#include "app/ViewCommands.h"
 #include "events/touch/RoomTypes.h"
 #include "minigame/MiniGameTypes.h"
+#include "online/OnlineTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/host/HostBridge.h"
@@ -46,6 +49,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterMiniGameTypes(r);  // after the room types: its event templates share their hooks
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
+    RegisterOnlineTypes(r);
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
@@ -56,6 +60,8 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
     InstallDrawCommands(engine, runner);
     InstallDevCommands(engine, runner);
+    InstallNetCommands(engine, runner);
+    InstallViewCommands(engine, runner);
 }
 
 }  // namespace app
