@@ -124,6 +124,42 @@ TEST(MiniGameEndEvent, OptionsInBothViewKinds) {
     }
 }
 
+TEST(MiniGameEndEvent, IsNextRunsOnAndTemplatesGoUnlessKept) {
+    MiniGameWorld w(MiniGameWorld::TwoSpotsPerPlace(),
+                    Rows({{"E", 1, "CREATE_PREFAB", "PREFAB_GHOST"},
+                          {"E", 2, "END_EVENT", "isNotEndPrefab,isNotTouch,isNext"},
+                          {"E", 3, "SET_BACK_BTN_EVENT", "AFTER"},
+                          {"E", 4, "END_EVENT", "isNotTouch"}}));
+    w.StartRun();
+    w.log->Clear();
+    w.Run("E");
+    w.Frames(1);  // the template moves the event on when it starts
+    EXPECT_FALSE(w.Game().canTouch);
+    EXPECT_TRUE(w.Game().canPushUI);
+    EXPECT_EQ(w.Manager().backBtnEvent, "AFTER");
+    EXPECT_TRUE(w.log->Contains("Prefab消さない"));
+    EXPECT_TRUE(w.log->Contains("Prefab消す"));
+    w.Frames(1);
+    EXPECT_EQ(w.Object("FullImgCanvas/PREFAB_GHOST"), nullptr);
+}
+
+TEST(MiniGameCommands, TheCoffinShowsOneOfSeven) {
+    MiniGameWorld w(MiniGameWorld::TwoSpotsPerPlace(),
+                    Rows({{"E", 1, "SPECIAL_EVENT", "MortuaryCoffin"}, {"E", 2, "END_EVENT", "isNotEndEventCanvas"}}));
+    std::string sprites;
+    for (int n = 1; n <= 7; ++n)
+        sprites += std::string(n > 1 ? "," : "") + "\"coffin_" + std::to_string(n) + "\": {\"x\": 0, \"y\": 0, \"w\": 1, \"h\": 1}";
+    w.dir.Write("Event/MiniGameAtlas2.json", "{\"image\": \"MiniGameAtlas2.png\", \"sprites\": {" + sprites + "}}");
+    w.StartRun();
+    for (double v : {0.0, 0.999}) {
+        w.engine->Rng().PushNext({v});
+        w.Run("E");
+        auto* image = w.Object("FullImgCanvas/Image")->GetComponent<platform::Image>();
+        EXPECT_EQ(image->sprite, v == 0.0 ? "coffin_1" : "coffin_7");
+        EXPECT_TRUE(image->IsActiveAndEnabled());
+    }
+}
+
 struct BadNumberCase {
     const char* word;
     const char* content;
@@ -185,7 +221,27 @@ std::string ScalpelEvents() {
     return Rows({{"E3", 1, "END_EVENT", "isDspBackBtn"}, {"E5", 1, "END_EVENT", ""}, {"E7", 1, "END_EVENT", ""},
                  {"E2", 1, "END_EVENT", ""}, {"E2_HORROR", 1, "PLAY_SE", "9"}, {"E2_HORROR", 2, "DELAY", "1"},
                  {"E2_HORROR", 3, "END_EVENT", ""}, {"E4", 1, "END_EVENT", "isNext"}, {"E4", 2, "PLAY_SE", "9"},
-                 {"E4", 3, "END_EVENT", ""}, {"E4_HORROR", 1, "END_EVENT", "isNotTouch"}, {"OTHER", 1, "END_EVENT", ""}});
+                 {"E4", 3, "END_EVENT", ""}, {"E4_HORROR", 1, "END_EVENT", "isNotTouch"}, {"WAITING", 1, "DELAY", "30"}});
+}
+
+TEST(MiniGameScalpels, ShownAtItsSpotPickedUpOnceAndCountedForItsPlace) {
+    MiniGameWorld w(MiniGameWorld::TwoSpotsPerPlace(), ScalpelEvents());
+    w.engine->Rng().PushNext(std::vector<double>(40, 0.0));
+    w.StartRun();  // scalpels at 3, 5, 7
+    w.Run("E3");
+    platform::SceneObject* key = w.Object("FullImgCanvas/PREFAB_KEY");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetTransform().localPosition.x, 30.0f);
+    EXPECT_EQ(key->GetTransform().localPosition.y, -3.0f);
+    // Another event runs when the scalpel is taken: it still counts for place 3.
+    w.Run("WAITING");
+    w.Object("FullImgCanvas/PREFAB_KEY/KeyBtn")->GetComponent<MiniGameTouchObjectScript>()->OnGetKey();
+    w.Frames(1);
+    EXPECT_TRUE(*w.Game().keyPlaceDic.Find(3));
+    EXPECT_TRUE(w.ImageOn("Canvas/Base/Key1"));
+    EXPECT_FALSE(w.ImageOn("Canvas/Base/Key2"));
+    w.Run("E3");
+    EXPECT_EQ(w.Object("FullImgCanvas/PREFAB_KEY"), nullptr);
 }
 
 TEST(MiniGameScalpels, TwoFoundLightTheFirstTwoSlotsWhateverTheOrder) {

@@ -111,3 +111,80 @@ TEST(MiniGameTemplates, TheTutorialEndsAndTheItemCheckRunsOnItsTimer) {
 }
 
 }  // namespace
+TEST(MiniGameMap, FloorsFlipAroundAndTheOwnPlaceCannotBeChosen) {
+    MiniGameWorld w;
+    w.StartRun();
+    w.Tap("Canvas/Base/MapBtn");
+    auto* map = w.Object("Canvas/MapPop")->GetComponent<MiniGameMapScript>();
+    EXPECT_EQ(map->GetFloorString(), "F1");
+    EXPECT_FALSE(w.Interactable("Canvas/MapPop/MAP_F1/Lobby"));
+    EXPECT_TRUE(w.Interactable("Canvas/MapPop/MAP_F1/WC"));
+    const char* next[] = {"F2", "B1", "F1"};
+    for (const char* floor : next) {
+        map->PushNextButton();
+        EXPECT_EQ(map->GetFloorString(), floor);
+    }
+    map->PushPrevButton();
+    EXPECT_EQ(map->GetFloorString(), "B1");
+    map->PushPrevButton();
+    EXPECT_EQ(map->GetFloorString(), "F2");
+    w.Frames(1);
+    ASSERT_NE(w.Object("Canvas/MapPop/MAP_F2"), nullptr);
+    EXPECT_EQ(w.Object("Canvas/MapPop/MAP_B1"), nullptr);
+}
+
+TEST(MiniGameMap, APlateWithoutTheCurrentPlaceIsWarnedAndStaysPressable) {
+    MiniGameWorld w;
+    w.dir.Write("Prefab/UI/MAP_F1.json",
+                R"({"name": "MAP_F1", "rect": {"size": [700, 700]}, "children": [{"name": "WC", "rect": {"size": [200, 100]},
+                    "components": [{"type": "Image"}, {"type": "Button"}]}]})");
+    w.StartRun();
+    w.Tap("Canvas/Base/MapBtn");
+    EXPECT_TRUE(w.log->Contains(platform::LogLevel::Warning, "has no button \"Lobby\""));
+    EXPECT_TRUE(w.Interactable("Canvas/MapPop/MAP_F1/WC"));
+}
+
+TEST(MiniGameMap, APlaceButtonMovesToThePlacesFirstViewAfterTheFade) {
+    MiniGameWorld w;
+    w.StartRun();
+    w.Tap("Canvas/Base/MapBtn");
+    w.Tap("Canvas/MapPop/MAP_F1/WC");
+    EXPECT_EQ(w.Game().MGameSceneString(), "SCENE_WC");
+    EXPECT_TRUE(w.Active("BLACK_IN"));
+    w.Wait(0.6);
+    EXPECT_EQ(w.engine->ActiveSceneName(), "MiniGame");
+    EXPECT_TRUE(w.Active("FullImgCanvas/FLASH_LIGHT"));
+    EXPECT_FALSE(w.Clock().isStop);
+}
+
+TEST(MiniGameSparkle, PlacedOverTheSlotOfTheScalpelFound) {
+    const std::pair<int, float> cases[] = {{1, -0.14f}, {2, 0.06f}, {3, 0.3f}, {0, 0.0f}, {4, 0.0f}};
+    for (const auto& [no, x] : cases) EXPECT_FLOAT_EQ(KeyEffectScript::EffectX(no), x) << no;
+    MiniGameWorld w;
+    w.StartRun();
+    w.Wait(0.5);  // the taps' own sparkles are gone
+    w.Object("KeyEffect")->GetComponent<KeyEffectScript>()->DisplayEffect(3);
+    platform::SceneObject* sparkle = w.Object("TouchSparkle");
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->GetTransform().WorldPosition(), glm::vec3(0.3f, 2.6f, 5.0f));
+    w.Wait(0.45);
+    EXPECT_EQ(w.Object("TouchSparkle"), nullptr);
+}
+
+TEST(MiniGameResult, ShowsTheTimeAndOneOfTheTwelveLinesAndRetryStartsAFreshRun) {
+    MiniGameWorld w;
+    w.StartRun();
+    w.Game().SetPlayTime(187.9f);
+    w.Clock().isStop = true;  // as the last scalpel leaves it
+    w.engine->Rng().PushNext({11.5 / 12});
+    w.engine->Instantiate("Prefab/MiniGame/MiniGameEnd", w.Object("Canvas"), true, "MiniGameEnd");
+    w.Frames(1);
+    EXPECT_EQ(w.Text("Canvas/MiniGameEnd/Time"), "3分07秒");
+    EXPECT_EQ(w.Text("Canvas/MiniGameEnd/Hint"), "山下医院正在招聘护士。");
+    auto* end = w.Object("Canvas/MiniGameEnd")->GetComponent<MiniGameEndScript>();
+    EXPECT_EQ(end->msgDic.Size(), 12u);
+    EXPECT_EQ(*end->msgDic.Find(5), "把\u3000变成\u3000或者\u3000");
+    w.Tap("Canvas/MiniGameEnd/Retry");
+    EXPECT_EQ(w.Game().playTime, 0.0f);
+    EXPECT_EQ(GlobalObject::StringParamText(), "minigame");
+}

@@ -51,7 +51,7 @@ public:
         const fs::path sample = fs::path(SORELUME_SOURCE_DIR) / "content";
         const fs::path root = dir.Path();
         for (const char* path : {"Scenes/MiniGame.json", "Scenes/Black.json", "UILanguageTextConfig.json",
-                                 "Xml/Data/MiniGameSceneData.json", "Prefab/TAP_OBJECT.json", "Prefab/FLASH_LIGHT.json",
+                                 "Xml/Data/MiniGameSceneData.json", "Xml/Data/PlaceData.json", "Prefab/TAP_OBJECT.json", "Prefab/FLASH_LIGHT.json",
                                  "Prefab/BLACK_IN.json", "Prefab/TouchSparkle.json", "Prefab/UI/MAP_F1.json",
                                  "Prefab/UI/MAP_F2.json", "Prefab/UI/MAP_B1.json"}) {
             fs::create_directories((root / path).parent_path());
