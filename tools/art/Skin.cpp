@@ -489,6 +489,7 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             {"btn_config", 120, 120, GearShape, true},    {"btn_close", 96, 96, CrossShape, false},
             {"btn_back", 200, 96, ReturnShape, false},    {"btn_ok", 200, 96, CheckShape, false},
             {"item_button_use", 200, 96, CheckShape, false}, {"item_back", 200, 96, ReturnShape, false},
+            {"btn_exit", 120, 120, ReturnShape, true},  // the mini game's way back to the title
         };
         // Unlabelled panels stretch to any size without blurring their worn border.
         constexpr int PANEL_BORDER = 16;
