@@ -188,3 +188,21 @@ TEST(MiniGameResult, ShowsTheTimeAndOneOfTheTwelveLinesAndRetryStartsAFreshRun) 
     EXPECT_EQ(w.Game().playTime, 0.0f);
     EXPECT_EQ(GlobalObject::StringParamText(), "minigame");
 }
+
+TEST(MiniGameViews, AHundredChangesLeaveTheObjectCountAsItWas) {
+    MiniGameWorld w;
+    w.StartRun();
+    auto count = [&] {
+        int n = 0;
+        w.engine->ForEachObject([&](platform::SceneObject&) { ++n; });
+        return n;
+    };
+    w.Enter("SCENE_WC");
+    w.Enter("SCENE_LOBBY");
+    const int before = count();
+    for (int i = 0; i < 50; ++i) {
+        w.Enter("SCENE_WC");
+        w.Enter("SCENE_LOBBY");
+    }
+    EXPECT_EQ(count(), before);
+}
