@@ -206,3 +206,14 @@ TEST(MiniGameViews, AHundredChangesLeaveTheObjectCountAsItWas) {
     }
     EXPECT_EQ(count(), before);
 }
+
+TEST(MiniGameBadInput, WithoutItsEventTableNoViewIsBuiltAndTheExitStillLeadsToTheTitle) {
+    MiniGameWorld w;
+    std::filesystem::remove(w.dir.Path() / "Xml/Data/MiniGameEventData.json");
+    w.StartRun(false);
+    EXPECT_TRUE(w.log->Contains("イベント詳細データでエラー中"));
+    EXPECT_EQ(w.Object("View/MiniGame_Lobby"), nullptr);
+    w.Tap("Canvas/Base/ExitBtn");
+    w.Tap("Canvas/ExitPop/Yes");
+    EXPECT_EQ(w.engine->ActiveSceneName(), "Black");
+}
