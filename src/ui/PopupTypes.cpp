@@ -12,6 +12,7 @@
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "ui/ArchiveScript.h"
+#include "ui/ConfigScript.h"
 #include "ui/HintScript.h"
 #include "ui/ItemScript.h"
 #include "ui/MagatamaScript.h"
@@ -255,4 +256,17 @@ void RegisterPopupTypes(platform::Registry& r) {
         .Method("PushStoreFromCube", &PopupScript::PushStoreFromCube)
         .Method("PushStoreFromBlockPuzzle", &PopupScript::PushStoreFromBlockPuzzle)
         .Method("PlaySE", &PopupScript::PlaySE);
+
+    r.Register<ConfigScript>("ConfigScript")
+        .Field("toggleGroupBGM", &ConfigScript::toggleGroupBGM)
+        .Field("toggleGroupSE", &ConfigScript::toggleGroupSE)
+        .Field("toggleGroupVIBRATE", &ConfigScript::toggleGroupVIBRATE)
+        .Field("TopPopup", &ConfigScript::TopPopup)
+        .Field("UserIDText", &ConfigScript::UserIDText)
+        .Field("isStart", &ConfigScript::isStart)
+        .Method("OnClick", &ConfigScript::OnClick)
+        .Method("PushTopBtn", &ConfigScript::PushTopBtn)
+        .Method("PushPopupBtn", &ConfigScript::PushPopupBtn)
+        .Method("CloseConfigPopup", &ConfigScript::CloseConfigPopup)
+        .Method("PlaySE", &ConfigScript::PlaySE);
 }

@@ -518,6 +518,15 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             out.image = Magatama(96);
         } else if (sprite == "arrow_sideways") {
             out.image = SidewaysArrow(120, 80);
+        } else if (sprite == "toggle_off") {
+            out.image = Button(160, 88, "", seed);
+            out.border = PANEL_BORDER;
+        } else if (sprite == "toggle_on") {
+            // Laid over the toggle while it is on: the accent red of a selection.
+            out.image = Image(160, 88);
+            out.image.FillRoundRect(4, 4, 152, 80, 10, {ACCENT.r, ACCENT.g, ACCENT.b, 0.55});
+            out.image.StrokeRect(4, 4, 152, 80, 3, ACCENT);
+            out.border = PANEL_BORDER;
         } else {
             out.image = Button(240, 96, LabelOf(sprite), seed);
             out.warning = true;
