@@ -16,6 +16,7 @@
 #include "ui/HintScript.h"
 #include "ui/ItemScript.h"
 #include "ui/MagatamaScript.h"
+#include "ui/MailScript.h"
 #include "ui/MapScript.h"
 #include "ui/PopupScript.h"
 #include "ui/UIController.h"
@@ -269,4 +270,14 @@ void RegisterPopupTypes(platform::Registry& r) {
         .Method("PushPopupBtn", &ConfigScript::PushPopupBtn)
         .Method("CloseConfigPopup", &ConfigScript::CloseConfigPopup)
         .Method("PlaySE", &ConfigScript::PlaySE);
+    r.Register<MailScript>("MailScript")
+        .Field("Text_", &MailScript::Text_)
+        .Method("PushMail", &MailScript::PushMail)
+        .Method("DestroyObject", &MailScript::DestroyObject)
+        .Method("VibrateEvent", &MailScript::VibrateEvent)
+        .Method("PlaySE", &MailScript::PlaySE);
+    r.Register<OrbScript>("OrbScript")
+        .Method("PushScreen", &OrbScript::PushScreen)
+        .Method("DestroyObject", &OrbScript::DestroyObject)
+        .Method("PlaySE", &OrbScript::PlaySE);
 }
