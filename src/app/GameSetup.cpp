@@ -9,7 +9,9 @@
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
 #include "debug/DebugTypes.h"
+#include "app/ViewCommands.h"
 #include "events/touch/RoomTypes.h"
+#include "minigame/MiniGameTypes.h"
 #include "online/OnlineTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
@@ -44,6 +46,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
+    RegisterMiniGameTypes(r);  // after the room types: its event templates share their hooks
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
     RegisterOnlineTypes(r);
@@ -58,6 +61,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallDrawCommands(engine, runner);
     InstallDevCommands(engine, runner);
     InstallNetCommands(engine, runner);
+    InstallViewCommands(engine, runner);
 }
 
 }  // namespace app
