@@ -67,9 +67,9 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &ROOM_RULES,
     &POPUP_RULES,
     &LABEL_RULES,
+    &MINIGAME_RULES,
     &TEMPLATE_RULES,
     &LAYOUT_RULES,
-    &MINIGAME_RULES,
     &EVENT_RULES,
 });
 
