@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
+#include <charconv>
 
 #include "events/GameBar.h"
 #include "platform/Engine.h"
@@ -16,15 +16,20 @@
 
 namespace {
 
-// As a C# float prints: "0.5", "2", "-1.5".
-std::string Number(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+// The shortest text that reads back as the same float: "0.5", "2", "-1.5".
+std::string Number(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
+// Whole tenths as a decimal: 25 is "2.5", -10 is "-1".
 std::string Tenths(long tenths) {
-    return Number(static_cast<double>(tenths) / 10.0);
+    std::string text = tenths < 0 ? "-" : "";
+    const long magnitude = tenths < 0 ? -tenths : tenths;
+    text += std::to_string(magnitude / 10);
+    if (magnitude % 10 != 0) text += "." + std::to_string(magnitude % 10);
+    return text;
 }
 
 void Paint(platform::SceneObject& object, const platform::Colour& colour) {
@@ -262,14 +267,17 @@ void SnappingUnits::OnDragStart(glm::vec2 screen) {
 
 void SnappingUnits::FixedUpdate() {
     if (!beingDragged) return;
+    if (auto* input = GetEngine().GetModule<platform::InputModule>()) FollowPointer(input->MousePosition());
+}
+
+void SnappingUnits::FollowPointer(glm::vec2 screen) {
     platform::Transform& t = Object().GetTransform();
     oldPosition = t.WorldPosition();
     platform::BoxCollider* plane = gridCollider.Get();
     platform::Camera* camera = platform::Camera::Main(GetEngine());
-    auto* input = GetEngine().GetModule<platform::InputModule>();
-    if (!plane || !camera || !input) return;
-    auto hit = platform::Physics::Raycast(GetEngine(), camera->ScreenPointToRay(input->MousePosition()),
-                                          platform::Physics::INFINITE, *plane);
+    if (!plane || !camera) return;
+    auto hit = platform::Physics::Raycast(GetEngine(), camera->ScreenPointToRay(screen), platform::Physics::INFINITE,
+                                          *plane);
     if (!hit) return;  // off the board: the block stays
     t.SetWorldPosition(hit->point);
     AlignToGrid();

@@ -84,6 +84,8 @@ public:
     void OnTap(glm::vec2 screen);
     void OnDragStart(glm::vec2 screen);
     void OnDragEnd();
+    // One physics step of a drag: onto the board's plane under the screen point, snapped.
+    void FollowPointer(glm::vec2 screen);
 
 private:
     platform::Grid* GridOf() const;

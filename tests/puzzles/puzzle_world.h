@@ -15,22 +15,18 @@
 #include "platform/world/Physics.h"
 #include "state/GameData.h"
 #include "support/GameEngine.h"
-#include "support/TempContent.h"
 
 namespace puzzles_test {
 
 constexpr double FRAME = 1.0 / 60;
 
-// The events fixture with the puzzles' templates, flags and events over it (each puzzle event sets a
-// FLG_SEEN_ flag), the story scene running; a test instantiates the puzzle it plays.
+// The puzzles fixture (the events fixture with the puzzles' templates, flags and events: each puzzle
+// event sets a FLG_SEEN_ flag), the story scene running; a test instantiates the puzzle it plays.
 class PuzzleWorld {
 public:
     PuzzleWorld() {
-        const auto fixtures = std::filesystem::path(SORELUME_SOURCE_DIR) / "tests/fixtures";
-        const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
-        std::filesystem::copy(fixtures / "events", content.Path(), options);
-        std::filesystem::copy(fixtures / "puzzles", content.Path(), options);
-        engine = std::make_unique<platform::Engine>(platform::EngineOptions{.contentRoot = content.Path()});
+        engine = std::make_unique<platform::Engine>(platform::EngineOptions{
+            .contentRoot = std::filesystem::path(SORELUME_SOURCE_DIR) / "tests/fixtures/puzzles"});
         testing_support::SetUpGameEngine(*engine, store);
         capture = std::make_unique<platform::LogCapture>(engine->GetLog());
         EXPECT_TRUE(engine->LoadSceneNow("test"));
@@ -103,7 +99,6 @@ public:
     bool LoggedError(const std::string& text) const { return capture->Contains(platform::LogLevel::Error, text); }
     int LogCount(const std::string& text) const { return capture->Count(text); }
 
-    testing_support::TempDir content;
     std::shared_ptr<platform::PreferencesStore> store{platform::MakeMemoryPreferences()};
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<platform::LogCapture> capture;
