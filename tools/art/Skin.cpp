@@ -441,7 +441,8 @@ bool SheetHasAlpha(const std::string& sheet) {
 // A dial of the diary box's lock: a worn brass face with one of five engraved symbols (1 circle,
 // 2 triangle, 3 square, 4 cross, 5 star), each its own outline, so they tell apart without colour.
 static Image LockSymbol(int s, int symbol) {
-    Image img(s, s);
+    // The sheet is opaque: the dial sits on the box's dark wood.
+    Image img(s, s, {0.14, 0.10, 0.07, 1});
     const Rgba brass{0.55, 0.45, 0.25, 1}, ink{0.12, 0.09, 0.05, 1};
     DrawMask(img, 0, 0, s, s, [&](double fx, double fy, Rgba& c) {
         c = brass;
