@@ -55,6 +55,7 @@ extern constinit const Rules POPUP_RULES;     // PopupRules.cpp
 extern constinit const Rules LABEL_RULES;     // LabelRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
 extern constinit const Rules LAYOUT_RULES;    // LayoutRules.cpp
+extern constinit const Rules MINIGAME_RULES;  // MiniGameRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
 extern constinit const Rules PUZZLE_RULES;    // PuzzleRules.cpp
 
@@ -71,6 +72,7 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &PUZZLE_RULES,
     &TEMPLATE_RULES,
     &LAYOUT_RULES,
+    &MINIGAME_RULES,
     &EVENT_RULES,
 });
 
