@@ -7,7 +7,6 @@
 #include "events/GameBar.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
-#include "platform/input/TapGesture.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Grid.h"
 #include "platform/world/Renderers.h"
@@ -115,9 +114,14 @@ void SnappingUnits::Start() {
 
 void SnappingUnits::OnEnable() {
     if (tapHandler_ != 0) return;
-    auto* tap = GetComponent<platform::TapGesture>();
-    if (!tap) tap = &Object().AddComponent<platform::TapGesture>();
-    tapHandler_ = tap->AddTapHandler([this](const platform::PointerEvent& e) { OnTap(e.position); }, GetHandle());
+    // The block hears every tap but those a button or another target took: a flat view's picture
+    // behind the board takes taps without doing anything with them. Its own ray decides.
+    tapHandler_ = platform::InputModule::Install(GetEngine()).AddTapListener(
+        [this](const platform::TapInfo& tap) {
+            if (platform::Component* taker = tap.receiver.Get(); taker && &taker->Object() != &Object()) return;
+            OnTap(tap.event.position);
+        },
+        GetHandle());
 }
 
 void SnappingUnits::OnDisable() {
@@ -125,9 +129,10 @@ void SnappingUnits::OnDisable() {
 }
 
 void SnappingUnits::OnDestroy() {
-    if (auto* tap = GetComponent<platform::TapGesture>(); tap && tapHandler_ != 0) tap->RemoveTapHandler(tapHandler_);
-    if (auto* input = GetEngine().GetModule<platform::InputModule>(); input && dragListener_ != 0)
-        input->RemoveDragListener(dragListener_);
+    if (auto* input = GetEngine().GetModule<platform::InputModule>()) {
+        if (tapHandler_ != 0) input->RemoveTapListener(tapHandler_);
+        if (dragListener_ != 0) input->RemoveDragListener(dragListener_);
+    }
     tapHandler_ = dragListener_ = 0;
 }
 
