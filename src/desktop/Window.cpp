@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "desktop/DevOverlay.h"
-#include "desktop/GlRenderer.h"
-#include "desktop/GlyphAtlas.h"
+#include "desktop/Fonts.h"
 #include "desktop/MixerAudio.h"
+#include "gl/GlRenderer.h"
+#include "gl/GlyphAtlas.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
 #include "platform/time/Clock.h"
@@ -156,9 +157,9 @@ Window::OpenResult Window::Open(std::string& error, bool vsync) {
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 
     std::string fontError;
-    glyphs_ = GlyphAtlas::Open(fontError);
+    glyphs_ = OpenGlyphs(fontError);
     if (!fontError.empty()) engine_.GetLog().Error("window: " + fontError);
-    renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get());
+    renderer_ = std::make_unique<gl::GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get());
     FitScreen();
     return OpenResult::Ok;
 }

@@ -15,12 +15,15 @@ class AudioBackend;
 class Engine;
 }  // namespace platform
 
+namespace gl {
+class GlRenderer;
+class GlyphAtlas;
+}  // namespace gl
+
 namespace desktop {
 
 class DevModel;
 class DevOverlay;
-class GlRenderer;
-class GlyphAtlas;
 class MixerAudioBackend;
 
 // The SDL2 host: a portrait window that draws the engine's draw list with OpenGL 3.3, plays its sounds
@@ -84,8 +87,8 @@ private:
     platform::Engine& engine_;
     void* window_ = nullptr;   // SDL_Window
     void* context_ = nullptr;  // SDL_GLContext
-    std::unique_ptr<GlyphAtlas> glyphs_;
-    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<gl::GlyphAtlas> glyphs_;
+    std::unique_ptr<gl::GlRenderer> renderer_;
     std::shared_ptr<MixerAudioBackend> audio_;
     platform::DrawList list_;
     bool paused_ = false;

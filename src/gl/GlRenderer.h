@@ -14,9 +14,10 @@ class Log;
 class ResourceStore;
 }  // namespace platform
 
-namespace desktop {
+namespace gl {
 
-// Draws a draw list with OpenGL 3.3 core into the current context's default framebuffer. Pictures
+// Draws a draw list with OpenGL 3.3 core (the window) or WebGL 2 (the browser) into the current
+// context's default framebuffer. Pictures
 // are decoded and uploaded (mip-mapped) on first use and kept by resource path; a picture that cannot
 // be decoded, or is larger than the GPU allows, is logged once and drawn as a placeholder.
 class GlRenderer {
@@ -49,6 +50,7 @@ private:
     uint32_t emptyVao_ = 0, cubeVao_ = 0, cubeVbo_ = 0;
     uint32_t uiSampler_ = 0, panoramaSampler_ = 0;
     int maxTextureSize_ = 0;
+    int coverageUniform_ = -1;
     int drawCalls_ = 0;
     uint64_t generation_ = 0;  // of the resource store, when the pictures were uploaded
 
@@ -58,4 +60,4 @@ private:
     glm::ivec2 framebuffer_{0};
 };
 
-}  // namespace desktop
+}  // namespace gl
