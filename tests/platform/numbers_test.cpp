@@ -66,6 +66,25 @@ TEST(NumbersTest, WrittenRealsReadBackToTheSameBits) {
     }
 }
 
+TEST(NumbersTest, WrittenShortestAndReadBack) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{0.5f, "0.5"}, {375.0f, "375"}, {0.1f, "0.1"}, {-2.25f, "-2.25"},
+                          {1e-5f, "1e-05"}, {1e20f, "1e+20"}, {0.0f, "0"}, {1.0f / 3.0f, "0.33333334"}, {70.0f, "70"}, {120.5f, "120.5"}, {1e5f, "1e+05"}};
+    for (const Case& c : cases) EXPECT_EQ(platform::WriteFloat(c.value), c.text);
+    EXPECT_EQ(platform::WriteReal(0.1), "0.1");
+    EXPECT_EQ(platform::WriteReal(1.0 / 3.0), "0.3333333333333333");
+    EXPECT_EQ(platform::WriteFloat(std::numeric_limits<float>::infinity()), "inf");
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> any(-1e6f, 1e6f);
+    for (int i = 0; i < 1000; ++i) {
+        const float v = any(random);
+        ASSERT_EQ(platform::ReadFloat(platform::WriteFloat(v)), v);
+    }
+}
+
 // Every real of the sample content, as its file writes it, reads to the value the JSON reader makes of it.
 struct RealsOfAFile : nlohmann::json_sax<nlohmann::json> {
     std::vector<std::pair<std::string, double>> reals;

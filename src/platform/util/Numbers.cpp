@@ -3,8 +3,13 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -53,7 +58,42 @@ std::optional<T> Read(std::string_view text, Convert convert) {
     return v;
 }
 
+// printf writes the locale's point: it is put back to '.'.
+std::string Printed(const char* format, int digits, double value) {
+    char text[400];  // %f of the largest double
+    std::snprintf(text, sizeof text, format, digits, value);
+    std::string out = text;
+    const char* point = std::localeconv()->decimal_point;
+    const size_t length = point ? std::strlen(point) : 0;
+    if (length > 0 && std::strcmp(point, ".") != 0)
+        if (size_t at = out.find(point); at != std::string::npos) out.replace(at, length, ".");
+    return out;
+}
+
+// The fewest significant digits that read back exactly, then in plain or exponent form, whichever is
+// shorter (plain on a tie).
+template <class T, class Reader>
+std::string Write(T value, int maxDigits, Reader read) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    std::string exponent;
+    int digits = 1;
+    for (; digits <= maxDigits; ++digits) {
+        exponent = Printed("%.*e", digits - 1, double(value));
+        const auto back = read(exponent);
+        if (back && *back == value) break;
+    }
+    digits = std::min(digits, maxDigits);
+    const int power = std::atoi(exponent.c_str() + exponent.find('e') + 1);
+    const std::string plain = Printed("%.*f", std::max(0, digits - 1 - power), double(value));
+    return plain.size() <= exponent.size() ? plain : exponent;
+}
+
 }  // namespace
+
+std::string WriteReal(double value) { return Write(value, 17, ReadReal); }
+
+std::string WriteFloat(float value) { return Write(value, 9, ReadFloat); }
 
 std::optional<double> ReadReal(std::string_view text) { return Read<double>(text, strtod_l); }
 

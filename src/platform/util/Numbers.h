@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -12,5 +13,10 @@ namespace platform {
 // "inf", "nan", hexadecimal and a value outside the type's range are no number.
 std::optional<double> ReadReal(std::string_view text);
 std::optional<float> ReadFloat(std::string_view text);
+
+// The shortest text that ReadReal (ReadFloat) reads back to the same value, with '.' whatever the
+// locale: "0.5", "375", "1e-05". Infinities and NaN are written "inf", "-inf", "nan".
+std::string WriteReal(double value);
+std::string WriteFloat(float value);
 
 }  // namespace platform
