@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,14 @@ using platform::ReadFloat;
 using platform::ReadReal;
 
 namespace {
+
+// The value's bits, so -0 and 0 differ (emscripten's library has no std::bit_cast).
+template <class T>
+auto Bits(T v) {
+    std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t> bits;
+    std::memcpy(&bits, &v, sizeof v);
+    return bits;
+}
 
 TEST(NumbersTest, WhatIsANumberAndWhatIsNot) {
     struct Case {
@@ -35,7 +44,7 @@ TEST(NumbersTest, WhatIsANumberAndWhatIsNot) {
         const std::optional<double> got = ReadReal(c.text);
         ASSERT_EQ(got.has_value(), c.value.has_value());
         if (got) {
-            EXPECT_EQ(std::bit_cast<uint64_t>(*got), std::bit_cast<uint64_t>(*c.value));
+            EXPECT_EQ(Bits(*got), Bits(*c.value));
         }
     }
     EXPECT_EQ(ReadFloat("0.1"), 0.1f);
@@ -56,13 +65,13 @@ TEST(NumbersTest, WrittenRealsReadBackToTheSameBits) {
         std::snprintf(text, sizeof text, "%.17g", v);
         const std::optional<double> back = ReadReal(text);
         ASSERT_TRUE(back.has_value()) << text;
-        ASSERT_EQ(std::bit_cast<uint64_t>(*back), std::bit_cast<uint64_t>(v)) << text;
+        ASSERT_EQ(Bits(*back), Bits(v)) << text;
         const float f = static_cast<float>(v);
         if (!std::isfinite(f)) continue;
         std::snprintf(text, sizeof text, "%.9g", double(f));
         const std::optional<float> fb = ReadFloat(text);
         ASSERT_TRUE(fb.has_value()) << text;
-        ASSERT_EQ(std::bit_cast<uint32_t>(*fb), std::bit_cast<uint32_t>(f)) << text;
+        ASSERT_EQ(Bits(*fb), Bits(f)) << text;
     }
 }
 
@@ -118,7 +127,7 @@ TEST(NumbersTest, TheSampleContentsRealsReadAsTheJsonReaderReadsThem) {
         for (const auto& [written, value] : sax.reals) {
             const std::optional<double> read = ReadReal(written);
             ASSERT_TRUE(read.has_value()) << entry.path() << ": " << written;
-            EXPECT_EQ(std::bit_cast<uint64_t>(*read), std::bit_cast<uint64_t>(value)) << entry.path() << ": " << written;
+            EXPECT_EQ(Bits(*read), Bits(value)) << entry.path() << ": " << written;
         }
         seen += sax.reals.size();
     }
