@@ -30,6 +30,17 @@ target_include_directories(sorelume_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(sorelume_platform SYSTEM PUBLIC ${SYSTEM_HEADERS} ${SYSTEM_HEADERS}/stb)
 target_compile_definitions(sorelume_platform PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 
+# The game's folders that need nothing of the above, with the same walls as natively.
+foreach(entry IN ITEMS "state:platform" "sound:platform;state" "events:platform;state;sound" "puzzles:platform")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(POP_FRONT entry name)
+  sorelume_sources(module_sources src/${name})
+  add_library(sorelume_${name} STATIC ${module_sources})
+  foreach(dep IN LISTS entry)
+    target_link_libraries(sorelume_${name} PUBLIC sorelume_${dep})
+  endforeach()
+endforeach()
+
 sorelume_sources(web_host src/web)
 list(FILTER web_host EXCLUDE REGEX ".*/(main|StbImage)\\.cpp$")
 add_library(sorelume_web STATIC ${web_host})
@@ -45,12 +56,17 @@ target_include_directories(web_gtest SYSTEM PUBLIC ${GTEST_SOURCE}/googletest/in
                            PRIVATE ${GTEST_SOURCE}/googletest ${GTEST_SOURCE}/googlemock)
 target_compile_options(web_gtest PRIVATE -w)
 
-# The engine layer's unit tests that need no window, no network and no SQLite, and the browser
-# store's, under node. The real file system is the tests' (NODERAWFS), as natively.
+# The engine layer's unit tests that need no window, no network and no SQLite, the game's that need
+# no whole game (most build it through the application's setup, which the browser build does not
+# have yet), and the browser store's, under node. The real file system is the tests' (NODERAWFS), as
+# natively.
 file(GLOB web_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/*.cpp ${CMAKE_SOURCE_DIR}/tests/web/*.cpp)
 list(FILTER web_tests EXCLUDE REGEX ".*/tests/platform/(crypto|http_client|prefs|input)_test\\.cpp$")
+foreach(test IN ITEMS state/save_data state/tables events/command_table)
+  list(APPEND web_tests ${CMAKE_SOURCE_DIR}/tests/${test}_test.cpp)
+endforeach()
 add_executable(sorelume_web_tests ${web_tests} ${GTEST_SOURCE}/googletest/src/gtest_main.cc)
-target_link_libraries(sorelume_web_tests PRIVATE sorelume_web web_gtest)
+target_link_libraries(sorelume_web_tests PRIVATE sorelume_web sorelume_events sorelume_puzzles web_gtest)
 target_include_directories(sorelume_web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(sorelume_web_tests PRIVATE SORELUME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_options(sorelume_web_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
