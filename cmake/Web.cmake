@@ -20,10 +20,11 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # What the engine layer has here: everything but the stores and clients over SQLite, libcurl and
-# OpenSSL. The browser host gives the preferences store (localStorage).
+# OpenSSL, and the window's picture loader over libpng and libjpeg. The browser host gives the
+# preferences store (localStorage).
 sorelume_sources(web_platform src/platform)
 list(FILTER web_platform EXCLUDE REGEX
-     ".*/src/platform/(prefs/(SqlitePreferences|PendingLog|StoreFiles)|net/CurlHttpClient|crypto/[A-Za-z0-9]+|host/DeviceId)\\.cpp$")
+     ".*/src/platform/(prefs/(SqlitePreferences|PendingLog|StoreFiles)|net/CurlHttpClient|crypto/[A-Za-z0-9]+|host/DeviceId|render/PictureLoader)\\.cpp$")
 # The stb decoder, which natively comes from libstb.
 add_library(sorelume_platform STATIC ${web_platform} ${CMAKE_SOURCE_DIR}/src/web/StbImage.cpp)
 target_include_directories(sorelume_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -61,7 +62,7 @@ target_compile_options(web_gtest PRIVATE -w)
 # have yet), and the browser store's, under node. The real file system is the tests' (NODERAWFS), as
 # natively.
 file(GLOB web_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/*.cpp ${CMAKE_SOURCE_DIR}/tests/web/*.cpp)
-list(FILTER web_tests EXCLUDE REGEX ".*/tests/platform/(crypto|http_client|prefs|input)_test\\.cpp$")
+list(FILTER web_tests EXCLUDE REGEX ".*/tests/platform/(crypto|http_client|prefs|input|picture_loader)_test\\.cpp$")
 foreach(test IN ITEMS state/save_data state/tables events/command_table)
   list(APPEND web_tests ${CMAKE_SOURCE_DIR}/tests/${test}_test.cpp)
 endforeach()
