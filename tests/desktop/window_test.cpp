@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <glm/gtc/constants.hpp>
 #include <memory>
@@ -403,6 +404,69 @@ TEST_F(WindowShotTest, ScriptedIntoARoomTheLabelShowsAndADragTurnsTheViewNotTheB
     inBar /= std::max(barPixels, 1);
     EXPECT_GT(view, 10.0) << "mean change in the view";
     EXPECT_LT(inBar, view / 4) << "mean change in the bar";
+}
+
+// ---- the room puzzles in the window (desktop.window_puzzles names the script) ----
+
+// The share of a region's pixels that are plainly red.
+double RedShare(const Picture& p, int x0, int y0, int x1, int y1) {
+    int red = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) {
+            const uint8_t* c = &p.rgba[(size_t(y) * p.width + x) * 4];
+            red += c[0] > 120 && c[0] > c[1] + 60 && c[0] > c[2] + 60;
+        }
+    return all ? double(red) / all : 0.0;
+}
+
+class WindowPuzzlesTest : public WindowShotTest {
+protected:
+    void SetUp() override {
+        if (Setting("SORELUME_WINDOW_PUZZLES_SCRIPT", "").empty())
+            GTEST_SKIP() << "desktop.window_puzzles runs this with the sample content";
+        plan.script = Setting("SORELUME_WINDOW_PUZZLES_SCRIPT", "");
+    }
+    // SORELUME_WINDOW_PUZZLES_SHOTS keeps the pictures there (docs/images has them as JPEG).
+    void Keep(const std::string& name) {
+        std::string dir = Setting("SORELUME_WINDOW_PUZZLES_SHOTS", "");
+        if (dir.empty()) return;
+        std::filesystem::copy_file(work.Path() / (name + ".png"), std::filesystem::path(dir) / (name + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(WindowPuzzlesTest, ABlockDraggedOverAnotherTurnsRed) {
+    Picture board = Shot("puzzles-board", "");
+    // B dragged onto A with the mouse: both overlap, and the script checks the board saw it.
+    Picture red = Shot("puzzles-board-red",
+                       "drag 375 739 503 731 1.0\n"
+                       "expect-field PREFAB_BLOCK_PUZZLE/BlockA SnappingUnits._intersecting 1");
+    ASSERT_FALSE(board.rgba.empty());
+    ASSERT_EQ(red.rgba.size(), board.rgba.size());
+    Keep("puzzles-board-red");
+    // The board lies in the middle of the screen; red there only once the blocks overlap.
+    int x0 = board.width / 8, x1 = board.width * 7 / 8, y0 = board.height / 4, y1 = board.height * 3 / 4;
+    double before = RedShare(board, x0, y0, x1, y1), after = RedShare(red, x0, y0, x1, y1);
+    EXPECT_LT(before, 0.005) << "red on the board before any overlap";
+    EXPECT_GT(after, 0.02) << "red on the board with two blocks overlapping";
+}
+
+TEST_F(WindowPuzzlesTest, TheArrowKeysTiltTheOperatingLamp) {
+    const std::string room = "call GameData GameData.SceneString SCENE_OPE_ROOM\nload-scene test game\nframes 3\n"
+                             "expect-active View/Lamp true\n";
+    std::string arrows;
+    // Each press holds the key a frame: sixty swing the lamp to its left turning point.
+    for (int i = 0; i < 60; ++i) arrows += "key left\n";
+    Picture idle = Shot("puzzles-lamp-idle", room + "frames 60");
+    Picture tilted = Shot("puzzles-lamp", room + arrows + "expect-field View/Lamp/Mount HasuScript.max_count 1");
+    ASSERT_FALSE(idle.rgba.empty());
+    ASSERT_EQ(tilted.rgba.size(), idle.rgba.size());
+    Keep("puzzles-lamp");
+    // The same frames pass in both: what differs is the lamp's swing.
+    long changed = 0;
+    for (int y = 0; y < idle.height; ++y)
+        for (int x = 0; x < idle.width; ++x) changed += Difference(idle.At(x, y), tilted.At(x, y)) > 32;
+    EXPECT_GT(changed, long(idle.width) * idle.height / 400) << "pixels changed by the tilt";
 }
 
 // ---- the shop against the game server (desktop.window_shop names the script) ----
