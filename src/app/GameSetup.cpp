@@ -3,6 +3,7 @@
 #include "app/DevCommands.h"
 #include "app/DrawCommands.h"
 #include "app/EventCommands.h"
+#include "app/HostCommands.h"
 #include "app/InputCommands.h"
 #include "app/NetCommands.h"
 #include "app/Runner.h"
@@ -47,6 +48,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
     RegisterOnlineTypes(r);
+    InstallAdverts(engine);  // the host bridge's events to the advert components
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
@@ -55,6 +57,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallEventCommands(engine, runner);
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
+    InstallHostCommands(engine, runner);
     InstallDrawCommands(engine, runner);
     InstallDevCommands(engine, runner);
     InstallNetCommands(engine, runner);

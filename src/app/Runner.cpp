@@ -300,6 +300,20 @@ void ScriptRunner::AddBuiltins() {
             bool b;
             return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
         });
+    AddCommand(
+        "set-active", 2, 2,
+        [this](const ScriptLine& l) {
+            SceneObject* o = Lookup(l.args[0]);
+            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+            bool active = false;
+            ParseBool(l.args[1], active);
+            o->SetActive(active);
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) {
+            bool b;
+            return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
+        });
     AddCommand("expect-text", 2, 2, [this](const ScriptLine& l) {
         SceneObject* o = Lookup(l.args[0]);
         if (!o) return CommandResult::Fail("no object at " + l.args[0]);
