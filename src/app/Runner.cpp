@@ -71,6 +71,12 @@ bool ParseBool(const std::string& text, bool& out) {
     return false;
 }
 
+// The check of a line whose second argument is true or false.
+std::string SecondIsTrueOrFalse(const ScriptLine& l) {
+    bool b;
+    return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
+}
+
 // The transform's fields as content writes them (local; rotation as Euler degrees).
 const std::vector<std::pair<std::string, nlohmann::json (*)(const platform::Transform&)>>& TransformFields() {
     static const std::vector<std::pair<std::string, nlohmann::json (*)(const platform::Transform&)>> fields = {
@@ -296,10 +302,7 @@ void ScriptRunner::AddBuiltins() {
             return CommandResult::Fail(!o ? "no object at " + l.args[0]
                                           : l.args[0] + " is " + (active ? "active" : "inactive"));
         },
-        [](const ScriptLine& l) {
-            bool b;
-            return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
-        });
+        SecondIsTrueOrFalse);
     AddCommand(
         "set-active", 2, 2,
         [this](const ScriptLine& l) {
@@ -310,10 +313,7 @@ void ScriptRunner::AddBuiltins() {
             o->SetActive(active);
             return CommandResult::Ok();
         },
-        [](const ScriptLine& l) {
-            bool b;
-            return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
-        });
+        SecondIsTrueOrFalse);
     AddCommand("expect-text", 2, 2, [this](const ScriptLine& l) {
         SceneObject* o = Lookup(l.args[0]);
         if (!o) return CommandResult::Fail("no object at " + l.args[0]);
