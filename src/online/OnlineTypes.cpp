@@ -83,6 +83,7 @@ void RegisterOnlineTypes(platform::Registry& r) {
 
 void InstallAdverts(platform::Engine& engine) {
     platform::InstallHostEvents(engine, DeliverHostEvent);
+    if (!Singleton<OpenAD::Videos>::Instance().Use(engine)) return;
     ResetSingletonOnShutdown<OpenAD::Videos>(engine);
     engine.OnShutdown([] {
         AddADManager::Await = false;

@@ -32,6 +32,13 @@ void ADVideo(platform::Engine& engine, const std::string& actionName, const std:
 // shutdown. One per name: asking again before the host reports replaces it.
 class Videos {
 public:
+    // The engine whose host reports the videos. Another engine made meanwhile (the content check that
+    // live reload runs) is refused: false, and its end leaves the waiting rewards alone.
+    bool Use(platform::Engine& engine) {
+        if (engine_ && engine_ != &engine) return false;
+        engine_ = &engine;
+        return true;
+    }
     void Expect(const std::string& actionName, std::function<void()> reward);
     // The host's report: finished runs the reward waiting on that name, once; not finished drops it.
     // A report nobody waits on is a warning and grants nothing.
@@ -41,6 +48,7 @@ public:
 private:
     friend class Singleton<Videos>;
     Videos() = default;
+    platform::Engine* engine_ = nullptr;
     std::map<std::string, std::function<void()>, std::less<>> pending_;
 };
 

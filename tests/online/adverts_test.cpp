@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameSetup.h"
 #include "events/GameBar.h"
 #include "online/Adverts.h"
 #include "online/OpenAD.h"
@@ -177,12 +178,22 @@ TEST(OpenADTest, AVideosRewardIsGrantedOnceWhenTheHostReportsThatActionFinished)
     }
 }
 
-TEST(OpenADTest, AWaitingRewardGoesWithTheEngine) {
+TEST(OpenADTest, AWaitingRewardGoesWithItsEngineAndOnlyWithIt) {
     auto alive = std::make_shared<int>(0);
     {
         AdvertWorld w;
         OpenAD::ADVideo(w.engine, "WatchVideoAddMagatama", [alive] { ++*alive; });
         EXPECT_EQ(alive.use_count(), 2);
+        {
+            // The content check of a live reload builds and ends an engine of its own meanwhile.
+            platform::Engine check;
+            app::RegisterAllTypes(check);
+        }
+        EXPECT_TRUE(Singleton<OpenAD::Videos>::Instance().IsWaiting("WatchVideoAddMagatama"));
+        w.Post(Kind::VideoFinished, 0, "WatchVideoAddMagatama");
+        w.Frames(1);
+        EXPECT_EQ(*alive, 1);
+        OpenAD::ADVideo(w.engine, "WatchVideoAddMagatama", [alive] { ++*alive; });
     }
     EXPECT_EQ(alive.use_count(), 1);
     EXPECT_FALSE(Singleton<OpenAD::Videos>::HasInstance());
