@@ -188,3 +188,32 @@ TEST(MiniGameResult, ShowsTheTimeAndOneOfTheTwelveLinesAndRetryStartsAFreshRun) 
     EXPECT_EQ(w.Game().playTime, 0.0f);
     EXPECT_EQ(GlobalObject::StringParamText(), "minigame");
 }
+
+TEST(MiniGameViews, AHundredChangesLeaveTheObjectCountAsItWas) {
+    MiniGameWorld w;
+    w.StartRun();
+    auto count = [&] {
+        int n = 0;
+        w.engine->ForEachObject([&](platform::SceneObject&) { ++n; });
+        return n;
+    };
+    w.Enter("SCENE_WC");
+    w.Enter("SCENE_LOBBY");
+    const int before = count();
+    for (int i = 0; i < 50; ++i) {
+        w.Enter("SCENE_WC");
+        w.Enter("SCENE_LOBBY");
+    }
+    EXPECT_EQ(count(), before);
+}
+
+TEST(MiniGameBadInput, WithoutItsEventTableNoViewIsBuiltAndTheExitStillLeadsToTheTitle) {
+    MiniGameWorld w;
+    std::filesystem::remove(w.dir.Path() / "Xml/Data/MiniGameEventData.json");
+    w.StartRun(false);
+    EXPECT_TRUE(w.log->Contains("イベント詳細データでエラー中"));
+    EXPECT_EQ(w.Object("View/MiniGame_Lobby"), nullptr);
+    w.Tap("Canvas/Base/ExitBtn");
+    w.Tap("Canvas/ExitPop/Yes");
+    EXPECT_EQ(w.engine->ActiveSceneName(), "Black");
+}
