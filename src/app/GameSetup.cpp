@@ -4,11 +4,13 @@
 #include "app/DrawCommands.h"
 #include "app/EventCommands.h"
 #include "app/InputCommands.h"
+#include "app/NetCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
 #include "debug/DebugTypes.h"
 #include "events/touch/RoomTypes.h"
+#include "online/OnlineTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/host/HostBridge.h"
@@ -44,6 +46,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterPuzzleTypes(r);
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
+    RegisterOnlineTypes(r);
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
@@ -54,6 +57,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
     InstallDrawCommands(engine, runner);
     InstallDevCommands(engine, runner);
+    InstallNetCommands(engine, runner);
 }
 
 }  // namespace app

@@ -13,8 +13,11 @@
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
 #include "desktop/Window.h"
+#include "online/Client.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/host/DeviceId.h"
+#include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/world/World.h"
 
@@ -56,6 +59,8 @@ struct Arguments {
     std::string screenshot;
     int frames = -1;  // the window's frames to draw before the screenshot or the exit; -1: play on
     bool dev = false;
+    std::string apiUrl;  // the game server, over the content's setting
+    std::string apiCa;
 };
 
 // One command-line option: its names, the value it takes (empty: none), what it does, and how it
@@ -115,8 +120,8 @@ std::string ParseTraces(Arguments& a, const std::string& v) {
     std::stringstream ss(v);
     std::string item;
     while (std::getline(ss, item, ',')) {
-        if (item != "audio" && item != "timers" && item != "scenes" && item != "input")
-            return "unknown trace category " + item + " (audio, timers, scenes, input)";
+        if (item != "audio" && item != "timers" && item != "scenes" && item != "input" && item != "net")
+            return "unknown trace category " + item + " (audio, timers, scenes, input, net)";
         a.traces.push_back(item);
     }
     return {};
@@ -137,7 +142,15 @@ const std::vector<Option>& Options() {
         {{"--seed"}, "N", "seed of the random source (default 1)", ParseSeed},
         {{"--fps"}, "N", "frames per second of the virtual clock (default 60)", ParseFps},
         {{"--screen"}, "WxH", "the screen size in points (default 750x1334)", ParseScreen},
-        {{"--trace"}, "LIST", "trace lines of audio,timers,scenes,input", ParseTraces},
+        {{"--trace"}, "LIST", "trace lines of audio,timers,scenes,input,net", ParseTraces},
+        {{"--api-url"}, "URL", "the game server's API (https, ending in /) instead of the content's api_url",
+         [](Arguments& a, const std::string& v) {
+             a.apiUrl = v;
+             std::string why = platform::CheckApiBaseUrl(v);
+             return why.empty() ? why : "--api-url " + v + ": " + why;
+         }},
+        {{"--api-ca"}, "FILE", "trust the certificates of FILE (PEM) for the game server instead of the system's",
+         [](Arguments& a, const std::string& v) { a.apiCa = v; return std::string(); }},
         {{"--check"}, "", "check the content folder and report every fault, without running the game",
          [](Arguments& a, const std::string&) { a.check = true; return std::string(); }},
         {{"--format"}, "FORMAT", "the check's report: text (default) or json",
@@ -265,6 +278,10 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << "sorelume " << SORELUME_VERSION << "\n";
         return 0;
     }
+    if (!args.apiCa.empty() && args.apiUrl.empty()) {
+        err << "sorelume: --api-ca belongs to --api-url\n" << Usage();
+        return 2;
+    }
     if (!args.format.empty() && !args.check) {
         err << "sorelume: --format belongs to --check\n" << Usage();
         return 2;
@@ -327,6 +344,13 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     engine.SetService<platform::PreferencesStore>(prefs);
+    if (auto device = platform::OpenDeviceId(args.data, error))
+        engine.SetService<platform::DeviceId>(device);
+    else
+        err << "sorelume: " << error << "; no account can be made on the game server\n";
+    platform::InstallHttpClient(engine);
+    if (!args.apiUrl.empty())
+        engine.SetService<ServerAddress>(std::make_shared<ServerAddress>(ServerAddress{args.apiUrl, args.apiCa}));
 
     std::unique_ptr<desktop::Window> window;
     std::shared_ptr<platform::AudioBackend> audio;

@@ -126,6 +126,10 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
         {"unreadable script", {"--script", "/nonexistent/x.play"}, "cannot read script"},
         {"screen without height", {"--screen", "750"}, "--screen takes WIDTHxHEIGHT"},
         {"screen of nothing", {"--screen", "0x1334"}, "--screen takes WIDTHxHEIGHT"},
+        {"server over http", {"--api-url", "http://127.0.0.1:9/"}, "--api-url http://127.0.0.1:9/: it must start with https://"},
+        {"server with a user", {"--api-url", "https://me@127.0.0.1:9/"}, "user name or password"},
+        {"server without the final slash", {"--api-url", "https://127.0.0.1:9/api"}, "must end with"},
+        {"a CA without a server", {"--api-ca", "ca.pem"}, "--api-ca belongs to --api-url"},
     };
     for (auto& c : cases) {
         auto args = Base();

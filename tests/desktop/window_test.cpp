@@ -296,4 +296,29 @@ TEST_F(WindowShotTest, ScriptedIntoARoomTheLabelShowsAndADragTurnsTheViewNotTheB
     EXPECT_LT(inBar, view / 4) << "mean change in the bar";
 }
 
+// ---- the shop against the game server (desktop.window_shop names the script) ----
+
+TEST(WindowShopTest, APaidHintShowsTheNewBalanceOnceTheServerHasIt) {
+    const char* script = std::getenv("SORELUME_WINDOW_SHOP_SCRIPT");
+    if (!script || !*script) GTEST_SKIP() << "desktop.window_shop runs this with the sample content";
+    testing_support::TempDir data, work;
+    // SORELUME_WINDOW_SHOP_SHOT keeps the picture (docs/images/window-shop.png is one).
+    const std::string png = Setting("SORELUME_WINDOW_SHOP_SHOT", (work.Path() / "shop.png").string());
+    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
+                                     data.Path().string(), "--script", script, "--screenshot", png, "--frames", "2"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
+    Picture p;
+    int n = 0;
+    stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
+    ASSERT_NE(px, nullptr) << png;
+    p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
+    stbi_image_free(px);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] | p.rgba[i + 1] << 8 | p.rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 50u) << "the popup over the room, not a blank frame";
+}
+
 }  // namespace
