@@ -423,6 +423,12 @@ TEST(CutsceneTest, BackToTheTitleResetsTheGameAndTheOpeningWaitsUnderTheMenu) {
     EXPECT_FALSE(w.Logged("OP 1 BLACK"));
     w.Seconds(3);
     EXPECT_FALSE(w.Player()->Begun());
+    // Its buttons do nothing from under the menu.
+    w.Player()->PushOPSkip();
+    w.Player()->NextEvent();
+    w.Frames(2);
+    EXPECT_EQ(w.Data().SceneString(), "SCENE_OP");
+    EXPECT_FALSE(w.Player()->Begun());
     // Continue: the game starts and so does the opening, once.
     TitleController::StartGame(*w.engine);
     w.Frames(2);

@@ -108,7 +108,7 @@ void EventScript::PushDisplay() {
 }
 
 void EventScript::NextEvent() {
-    if (over_) return;
+    if (!begun_ || over_) return;
     auto it = event_dic.find(event_context_no);
     // Taps count only while a text waits for one; timed steps cannot be hurried.
     if (it == event_dic.end() || !cutscene::WaitsForTap(it->second->event_content)) return;
@@ -123,9 +123,13 @@ void EventScript::DisplayText() {
     PlayState(text, "Text", OPEN_STATE);
 }
 
-void EventScript::PushOPSkip() { events::LoadView(GetEngine(), SKIP_TO); }
+// The screens' buttons do nothing while the cutscene waits under the title's menu.
+void EventScript::PushOPSkip() {
+    if (begun_) events::LoadView(GetEngine(), SKIP_TO);
+}
 
 void EventScript::PushTop() {
+    if (!begun_) return;
     if (GameData* game = GameData::instance) {
         game->SetSceneString(TOP_SCENE);
         game->AllInit();
@@ -175,6 +179,7 @@ void EventScript::SetRecode() {
 }
 
 void EventScript::PushDiagnosis() {
+    if (!begun_) return;
     SetPanelActive(Recode, "Recode", false);
     SetPanelActive(Diagnosis, "Diagnosis", true);
     platform::SceneObject* screen = Panel(Diagnosis, "Diagnosis");
