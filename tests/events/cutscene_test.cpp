@@ -354,6 +354,21 @@ TEST(CutsceneTest, TheRecordScreenCountsTheClearShowsTheRateAndATipAndSubmitsIts
     }
 }
 
+TEST(CutsceneTest, PointsAddInSixtyFourBits) {
+    CutsceneWorld w(Ending("ED_BAD"), [](CutsceneWorld& w) {
+        w.dir.Write("Xml/Data/AchievementData.json",
+                    R"({"list": [{"no": "1", "point": "2147483647", "hint": "A"},
+                                 {"no": "2", "point": "2147483647", "hint": "B"},
+                                 {"no": "3", "point": "99999999999", "hint": "C"}]})");
+    });
+    w.Enter("SCENE_ED_BAD", [](GameData& g) {
+        for (const char* no : {"1", "2", "3"}) g.SetAchievement(no);
+    });
+    w.Seconds(2.1);
+    EXPECT_EQ(w.Shown("Recode/Point"), "4294967344%");
+    EXPECT_FALSE(Contains(w.achievements->submitted, "18"));
+}
+
 TEST(CutsceneTest, TheHourOfTheRecordScreenIsTheEnginesAndEndsAtFive) {
     for (const auto& [hour, minute, small] : {std::tuple{4, 59, true}, {5, 0, false}, {23, 59, false}}) {
         CutsceneWorld w(Ending("ED_BAD"));
