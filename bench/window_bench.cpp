@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "FrameTimes.h"
 #include "app/GameSetup.h"
 #include "app/demo/DemoComponents.h"
@@ -24,15 +26,16 @@
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "state/GameData.h"
 #include "state/GlobalObject.h"
 #include "support/TempContent.h"
 
 namespace {
 
 constexpr int FRAMES = 600;
-constexpr int OPENING_FRAMES = 360;
 // Frames drawn before the timing starts: the shaders compiled, the pictures and glyphs in place.
 constexpr int WARM_UP = 120;
+constexpr int OPENING_FRAMES = 360;
 
 // SORELUME_BENCH_CONTENT and SORELUME_BENCH_SCENE choose another game and scene (the sample's title).
 std::string Setting(const char* name, const char* fallback) {
@@ -43,20 +46,19 @@ std::string Setting(const char* name, const char* fallback) {
 // What the frames do: turn the panorama with a finger, or tap the screen's middle once a second.
 enum class Hands { None, Turn, TapEachSecond };
 
-// content: the game; scene: the scene loaded first; parameter: when given, "test" is loaded again
-// with it after the first frame (the story's view of a fresh record), and the timing starts with the
-// first whole frame of that view, without warming up.
-void Frames(benchmark::State& state, const std::string& content, const std::string& scene, Hands hands,
-            const char* parameter = nullptr) {
+// before: runs once the engine is set up, before the scene loads (a mini game run begins). warmUp:
+// frames drawn before the timing starts.
+void Frames(benchmark::State& state, const std::string& scene, Hands hands,
+            const std::function<void(platform::Engine&)>& before = {}, int warmUp = WARM_UP) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
         return;
     }
     platform::EngineOptions options;
-    options.contentRoot = content;
+    options.contentRoot = before ? SORELUME_SOURCE_DIR "/content"
+                                 : Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop");
     options.headless = false;
     platform::Engine engine(options);
-    engine.SetService<platform::PreferencesStore>(platform::MakeMemoryPreferences());
     app::RegisterAllTypes(engine);
     app::demo::RegisterDemoTypes(engine.Types());  // as the window fixture needs (DragTurn)
     desktop::Window window(engine);
@@ -65,16 +67,12 @@ void Frames(benchmark::State& state, const std::string& content, const std::stri
         state.SkipWithError(error.c_str());
         return;
     }
+    if (before) before(engine);
     if (!engine.LoadSceneNow(scene)) {
         state.SkipWithError(("scene " + scene + " cannot be loaded").c_str());
         return;
     }
     auto& input = *engine.GetModule<platform::InputModule>();
-    if (parameter) {
-        engine.Step(1.0 / 60.0);
-        GlobalObject::LoadLevelWithString(engine, "test", parameter);
-        engine.Step(1.0 / 60.0);
-    }
     const bool turn = hands == Hands::Turn;
     glm::vec2 finger{375.0f, 700.0f};
     if (turn) input.PointerPress(finger);
@@ -99,8 +97,7 @@ void Frames(benchmark::State& state, const std::string& content, const std::stri
         state.SkipWithError("the pictures did not load in 30 s");
         return;
     }
-    if (!parameter)
-        for (int i = 0; i < WARM_UP; ++i) step();
+    for (int i = 0; i < warmUp; ++i) step();
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) micros.push_back(bench_support::Micros(step));
@@ -108,18 +105,30 @@ void Frames(benchmark::State& state, const std::string& content, const std::stri
     state.counters["draw_calls"] = window.DrawCalls();
 }
 
-std::string FixtureContent() { return Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop"); }
-
 void BM_WindowTitle(benchmark::State& state) {
-    Frames(state, FixtureContent(), Setting("SORELUME_BENCH_TITLE", "title"), Hands::None);
+    Frames(state, Setting("SORELUME_BENCH_TITLE", "title"), Hands::None);
 }
 void BM_WindowPanoramaTurning(benchmark::State& state) {
-    Frames(state, FixtureContent(), Setting("SORELUME_BENCH_ROOM", "main"), Hands::Turn);
+    Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), Hands::Turn);
 }
-// The sample's opening from its first whole frame: pictures, fades and texts, a tap a second moving
-// them on. Its 360 frames end before the opening loads the lobby.
+// The sample's opening from its first whole frame (no warm-up: it would play on unmeasured), a fresh
+// record's story view: pictures, fades and texts, a tap a second moving them on. Its 360 frames end
+// before the opening loads the lobby.
 void BM_WindowOpening(benchmark::State& state) {
-    Frames(state, SORELUME_SOURCE_DIR "/content", "test", Hands::TapEachSecond, "game");
+    Frames(state, "test", Hands::TapEachSecond, [](platform::Engine& engine) {
+        engine.SetService<platform::PreferencesStore>(platform::MakeMemoryPreferences());
+        engine.LoadSceneNow("test");  // the singletons
+        engine.Step(1.0 / 60.0);
+        GlobalObject::sharedInstance->mStringParam = "game";
+    }, 0);
+}
+// The sample's mini game lobby, turned: the story's panorama with the mini game's bar over it.
+void BM_WindowMiniGamePanoramaTurning(benchmark::State& state) {
+    Frames(state, "MiniGame", Hands::Turn, [](platform::Engine& engine) {
+        engine.LoadSceneNow("test");  // the singletons
+        engine.Step(1.0 / 60.0);
+        GameData::GetInstance()->SetMiniGameInitData();
+    });
 }
 
 // ---- the walkthrough in the window, as its own process ----
@@ -233,4 +242,5 @@ void BM_WindowWalkthrough(benchmark::State& state) {
 BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOpening)->Iterations(OPENING_FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMiniGamePanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWalkthrough)->Iterations(1)->Unit(benchmark::kSecond);
