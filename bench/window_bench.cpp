@@ -119,7 +119,7 @@ void BM_WindowOpening(benchmark::State& state) {
         engine.SetService<platform::PreferencesStore>(platform::MakeMemoryPreferences());
         engine.LoadSceneNow("test");  // the singletons
         engine.Step(1.0 / 60.0);
-        GlobalObject::sharedInstance->mStringParam = "game";
+        GlobalObject::sharedInstance->SetStringParam("game");
     }, 0);
 }
 // The sample's mini game lobby, turned: the story's panorama with the mini game's bar over it.
