@@ -1,7 +1,8 @@
-// The localisation resource, read as the game reads it, and the labels that look keys up in it.
+// The localisation resource, read as the game reads it, and the labels and mails that look keys up in it.
 #include "check/Context.h"
 #include "check/Rules.h"
 #include "publisher/JsonDataManager.h"
+#include "ui/MailScript.h"
 
 namespace check {
 namespace {
@@ -55,7 +56,17 @@ void LocalTextKey(Context& c, const ComponentAt& at) {
               ": the label keeps its own text");
 }
 
-constexpr std::array<ComponentRule, 1> COMPONENTS = {{{"LocalText", LocalTextKey}}};
+// A mail shows the text of its number from group 1.
+void MailTexts(Context& c, const ComponentAt& at) {
+    if (!c.tables.texts.present) return;
+    for (const char* key : MailScript::TEXT_KEYS)
+        if (!c.tables.texts.Has(key))
+            c.Add(Level::Warning, at.name,
+                  "MailScript: " + Quote(key) + " is no key of group 1 of " + FILE_NAME +
+                      ": that mail keeps the template's text");
+}
+
+constexpr std::array<ComponentRule, 2> COMPONENTS = {{{"LocalText", LocalTextKey}, {"MailScript", MailTexts}}};
 
 }  // namespace
 
