@@ -5,6 +5,7 @@
 #include "app/EventCommands.h"
 #include "app/InputCommands.h"
 #include "app/NetCommands.h"
+#include "app/ShareCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
@@ -60,6 +61,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallDevCommands(engine, runner);
     InstallNetCommands(engine, runner);
     InstallViewCommands(engine, runner);
+    InstallShareCommands(engine, runner);
 }
 
 }  // namespace app
