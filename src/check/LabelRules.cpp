@@ -38,9 +38,13 @@ void Check(Context& c) {
                   "): the first entry wins, this one is never used");
     });
     c.tables.labels.present = true;
+    c.tables.texts.present = true;
     if (model.AllData.empty()) return;
     const auto& labels = model.AllData[publisher::LABEL_GROUP].Data;
     for (std::size_t i = 0; i < labels.size(); ++i) c.tables.labels.rows.emplace(labels[i].TextName, i);
+    if (model.AllData.size() <= publisher::TEXT_GROUP) return;
+    const auto& texts = model.AllData[publisher::TEXT_GROUP].Data;
+    for (std::size_t i = 0; i < texts.size(); ++i) c.tables.texts.rows.emplace(texts[i].TextName, i);
 }
 
 // A LocalText looks up its object's name in group 0.
