@@ -22,6 +22,7 @@
 #include "publisher/PublisherTypes.h"
 #include "puzzles/PuzzleTypes.h"
 #include "events/EventTypes.h"
+#include "share/ShareTypes.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
 #include "ui/PopupTypes.h"
@@ -45,6 +46,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterPopupTypes(r);
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
+    RegisterShareTypes(r);
     RegisterPuzzleTypes(r);
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services

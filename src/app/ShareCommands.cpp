@@ -72,7 +72,11 @@ void InstallShareCommands(platform::Engine& engine, ScriptRunner& runner) {
             if (!plugin) return CommandResult{2, "the share plugin is not the runner's stand-in"};
             const platform::LoggingSharePlugin::Post* last = plugin->Last();
             if (!last) return CommandResult::Fail("nothing has been shared");
-            const std::string image = l.args.size() > 2 && l.args[2] != "none" ? l.args[2] : "";
+            std::string image = l.args.size() > 2 && l.args[2] != "none" ? l.args[2] : "";
+            // A bare file name is the data folder's: scripts do not know where that lies.
+            if (!image.empty() && image.find('/') == std::string::npos)
+                if (const platform::DataFolder* folder = engine.GetService<platform::DataFolder>())
+                    image = (folder->path / image).string();
             const platform::ShareService service = *Find(SERVICES, l.args[0]);
             if (last->service == service && last->text == l.args[1] && (l.args.size() < 3 || last->image == image))
                 return CommandResult::Ok();
