@@ -12,6 +12,7 @@
 #include "debug/DebugTypes.h"
 #include "app/ViewCommands.h"
 #include "events/touch/RoomTypes.h"
+#include "minigame/MiniGameTypes.h"
 #include "online/OnlineTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
@@ -48,6 +49,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterTitleTypes(r);
     RegisterShareTypes(r);
     RegisterPuzzleTypes(r);
+    RegisterMiniGameTypes(r);  // after the room types: its event templates share their hooks
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
     RegisterOnlineTypes(r);
