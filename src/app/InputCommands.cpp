@@ -7,6 +7,7 @@
 #include "app/Runner.h"
 #include "desktop/Window.h"
 #include "platform/input/InputModule.h"
+#include "platform/util/Numbers.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/world/Camera.h"
@@ -15,16 +16,7 @@
 namespace app {
 namespace {
 
-std::optional<double> ParseNumber(const std::string& text) {
-    try {
-        size_t used = 0;
-        double v = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(v)) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+std::optional<double> ParseNumber(const std::string& text) { return platform::ReadReal(text); }
 
 std::string Number(float v) {
     std::string s = std::to_string(v);
@@ -52,7 +44,8 @@ std::string CheckPoints(platform::Engine& engine, const ScriptLine& l, size_t fi
 }
 
 glm::vec2 PointAt(const ScriptLine& l, size_t first) {
-    return {static_cast<float>(std::stod(l.args[first])), static_cast<float>(std::stod(l.args[first + 1]))};
+    return {static_cast<float>(*platform::ReadReal(l.args[first])),
+            static_cast<float>(*platform::ReadReal(l.args[first + 1]))};
 }
 
 using Pointer = ScriptRunner::InputRoute::Pointer;
@@ -118,7 +111,7 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         "drag", 4, 5,
         [&runner, &input](const ScriptLine& l) {
             glm::vec2 from = PointAt(l, 0), to = PointAt(l, 2);
-            double seconds = l.args.size() > 4 ? std::stod(l.args[4]) : 0.2;
+            double seconds = l.args.size() > 4 ? *platform::ReadReal(l.args[4]) : 0.2;
             int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
             PointerAt(runner, input, Pointer::Press, from);
             runner.Frames(1);
@@ -160,7 +153,7 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         "tilt", 1, 1,
         [&input](const ScriptLine& l) {
             glm::vec3 a = input.Acceleration();
-            a.x = static_cast<float>(std::stod(l.args[0]));
+            a.x = static_cast<float>(*platform::ReadReal(l.args[0]));
             input.SetAcceleration(a);
             return CommandResult::Ok();
         },

@@ -13,14 +13,20 @@
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
+#include "desktop/SdlUrlOpener.h"
 #include "desktop/Window.h"
 #include "online/Client.h"
+#include "online/ShareSettings.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/host/DataFolder.h"
 #include "platform/host/DeviceId.h"
+#include "platform/host/SharePlugin.h"
+#include "platform/host/UrlOpener.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/scene/Template.h"
+#include "platform/util/Numbers.h"
 #include "platform/world/World.h"
 
 namespace app {
@@ -89,11 +95,9 @@ std::string ParseSeed(Arguments& a, const std::string& v) {
 }
 
 std::string ParseFps(Arguments& a, const std::string& v) {
-    try {
-        size_t used = 0;
-        a.fps = std::stod(v, &used);
-        if (used == v.size() && a.fps >= 1 && a.fps <= 1000) return {};
-    } catch (...) {
+    if (const std::optional<double> fps = platform::ReadReal(v); fps && *fps >= 1 && *fps <= 1000) {
+        a.fps = *fps;
+        return {};
     }
     return "--fps takes a number from 1 to 1000, not " + v;
 }
@@ -437,6 +441,8 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } else {
         err << "sorelume: " << error << "; no account can be made on the game server\n";
     }
+    if (args.panorama.empty())
+        engine.SetService<platform::DataFolder>(std::make_shared<platform::DataFolder>(platform::DataFolder{args.data}));
     platform::InstallHttpClient(engine);
     if (!args.apiUrl.empty())
         engine.SetService<ServerAddress>(std::make_shared<ServerAddress>(ServerAddress{args.apiUrl, args.apiCa}));
@@ -456,6 +462,13 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         audio = window->OpenAudio(error);
         if (!audio) err << "sorelume: " << error << "; the game plays silent\n";
+        if (args.script.empty()) {
+            // A player at the window: links open in the browser. A script keeps the runner's stand-ins,
+            // so no test starts a browser.
+            engine.SetService<platform::UrlOpener>(std::make_shared<desktop::SdlUrlOpener>(engine.GetLog()));
+            platform::InstallSharePlugin(
+                engine, std::make_shared<platform::BrowserSharePlugin>(engine, share_settings::SharePages(engine)));
+        }
     }
     if (!audio) {
         // Sounds keep their exact state and length but play nothing; --trace audio shows each call.

@@ -1,6 +1,7 @@
 // What a player of the sample game sees, shot in the window: the tap's sparkle, the inventory's
 // buttons, a document page, the popups' titles clear of the header, the locker and the picture that
-// change the staff room, and a lobby at night. Each shot is kept in SORELUME_SHOT_DIR when it is set.
+// change the staff room, a lobby at night, and an ending's record screen and diagnosis. Each shot is
+// kept in SORELUME_SHOT_DIR when it is set.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -243,6 +244,37 @@ TEST_F(SampleLookTest, ADocumentPageIsReadable) {
     }
 }
 
+// The bad ending's record screen and the diagnosis after it: light text on the dark screens, each
+// text in its own space.
+TEST_F(SampleLookTest, TheRecordScreenAndTheDiagnosisAreReadable) {
+    const std::string record = "fresh-record\nframes 1\ndev-jump SCENE_ED_BAD\n"
+                               "call GameData GameData.SetDiagnosisPlace Lobby\n"
+                               "wait 0.6\ntap FullImgCanvas/Ending/TapArea\n"
+                               "tap FullImgCanvas/Ending/TapArea\nrandom 0\nwait 3.2\n";
+    const std::string diagnosis = record + "tap FullImgCanvas/Ending/Recode/DiagnosisBtn\nframes 2\n";
+    struct Screen {
+        const char* name;
+        const std::string& script;
+        std::vector<std::string> texts;
+    };
+    const Screen SCREENS[] = {
+        {"ending-record", record, {"FullImgCanvas/Ending/Recode/Point", "FullImgCanvas/Ending/Recode/Hint"}},
+        {"ending-diagnosis", diagnosis,
+         {"FullImgCanvas/Ending/Diagnosis/Type", "FullImgCanvas/Ending/Diagnosis/Content"}},
+    };
+    for (const Screen& screen : SCREENS) {
+        Picture shot = Shot(screen.name, screen.script);
+        ASSERT_FALSE(shot.rgba.empty());
+        auto rects = Rects(screen.script, screen.texts);
+        EXPECT_LE(rects[1].max.y, rects[0].min.y) << screen.name << ": the texts overlap";
+        for (const UiRect& r : rects) {
+            std::vector<double> luma = Values(shot, PixelsOf(r, shot), &Picture::Luma);
+            double ground = Percentile(luma, 0.5), ink = Percentile(luma, 0.999);
+            EXPECT_GE((ink + 0.05) / (ground + 0.05), 4.5) << screen.name << ": ink " << ink << " on " << ground;
+        }
+    }
+}
+
 // Every popup of the bar keeps its title below the header, where it shows whole.
 TEST_F(SampleLookTest, EachPopupsTitleIsClearOfTheHeader) {
     struct Popup {
@@ -297,6 +329,36 @@ TEST_F(SampleLookTest, TheLobbyIsDarkAsNight) {
     EXPECT_LE(dark, 0.11) << "the darkest 5 %";
     EXPECT_LE(middle, 0.25) << "the middle of the histogram";
     EXPECT_GE(bright - dark, 0.12) << "something lit stands out";
+}
+
+
+// After the best ending, the record screen's share button lays the share popup over it, its buttons
+// drawn and readable.
+TEST_F(SampleLookTest, TheSharePopupLiesOverTheRecordScreen) {
+    const std::string record =
+        "fresh-record\n"
+        "load-scene test\n"
+        "frames 2\n"
+        "dev-jump SCENE_STAFF_ROOM_LOCKER\n"
+        "tap Canvas/Header/MapBtn\n"
+        "tap Canvas/MapPop/MAP_F2/HospitalRoom\n"
+        "wait 0.6\nframes 2\n"
+        "tap FullImgCanvas/Cutscene/TapArea\nwait 1.6\ntap FullImgCanvas/Cutscene/TapArea\nwait 3.6\n"
+        "set-date 2026-10-31 04:30:00\n"
+        "tap Canvas/Header/MapBtn\ntap Canvas/MapPop/Prev\ntap Canvas/MapPop/MAP_F1/Lobby\nwait 0.6\nframes 2\n"
+        "tap FullImgCanvas/LobbyCounter/COUNTER_BACK\nframes 2\n"
+        "drag 75 667 675 667 1.5\nwait 3\n"
+        "tap View/Lobby_01/LOBBY_ENTRANCE\nframes 2\nwait 0.6\n"
+        "tap FullImgCanvas/Ending/TapArea\nwait 0.6\ntap FullImgCanvas/Ending/TapArea\nwait 2.1\nrandom 0\nwait 2.1\n"
+        "expect-active FullImgCanvas/Ending/Recode true\n";
+    Picture before = Shot("record", record);
+    Picture shared = Shot("share-popup", record + "tap FullImgCanvas/Ending/Recode/ShareBtn\nnet-wait\n");
+    ASSERT_FALSE(before.rgba.empty());
+    ASSERT_FALSE(shared.rgba.empty());
+    Box middle = PixelsOf({{100, 400}, {650, 900}}, shared);
+    EXPECT_GT(Difference(before, shared, middle), 12.0) << "the popup over the record screen";
+    std::vector<double> grey = Values(shared, middle, &Picture::Grey);
+    EXPECT_GT(Percentile(grey, 0.99) - Percentile(grey, 0.05), 0.4) << "its labels stand out";
 }
 
 }  // namespace

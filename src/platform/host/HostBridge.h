@@ -106,7 +106,8 @@ private:
 // Adds the module with the game's handler, once per engine (a second call replaces the handler).
 void InstallHostEvents(Engine& engine, HostEventModule::Handler handler);
 
-// The headless runner stands in for the host: a logging bridge, URL opener and achievements service, each
+// The headless runner stands in for the host: a logging bridge, URL opener, achievements service and share
+// plugin, each
 // only where the front end has not installed its own.
 void InstallHeadlessHost(Engine& engine);
 
