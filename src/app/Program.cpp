@@ -1,12 +1,12 @@
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "app/Numbers.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
@@ -14,6 +14,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/util/Files.h"
 #include "platform/world/World.h"
 
 namespace app {
@@ -65,47 +66,36 @@ struct Option {
 };
 
 std::string ParseSeed(Arguments& a, const std::string& v) {
-    try {
-        size_t used = 0;
-        a.seed = std::stoull(v, &used);
-        if (used == v.size() && !v.empty() && v[0] != '-') return {};
-    } catch (...) {
-    }
-    return "--seed takes a whole number, not " + v;
+    const NumberRead<uint64_t> n = ReadUnsigned(v, UINT64_MAX);
+    if (!n.value) return "--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX) + ": " + n.error;
+    a.seed = *n.value;
+    return {};
 }
 
 std::string ParseFps(Arguments& a, const std::string& v) {
-    try {
-        size_t used = 0;
-        a.fps = std::stod(v, &used);
-        if (used == v.size() && a.fps >= 1 && a.fps <= 1000) return {};
-    } catch (...) {
-    }
-    return "--fps takes a number from 1 to 1000, not " + v;
+    const NumberRead<double> n = ReadReal(v, 1, 1000);
+    if (!n.value) return "--fps takes a number from 1 to 1000: " + n.error;
+    a.fps = *n.value;
+    return {};
 }
 
 std::string ParseScreen(Arguments& a, const std::string& v) {
-    int w = 0, h = 0;
-    char x = 0, rest = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && x == 'x' && w >= 1 && h >= 1 &&
-        w <= 16384 && h <= 16384) {
-        a.screen = {static_cast<float>(w), static_cast<float>(h)};
-        return {};
-    }
-    return "--screen takes WIDTHxHEIGHT in points, each 1 to 16384 (750x1334), not " + v;
+    const std::string usage = "--screen takes WIDTHxHEIGHT in points, each 1 to 16384 (750x1334)";
+    const auto x = v.find('x');
+    if (x == std::string::npos) return usage + ", not " + v;
+    const NumberRead<int64_t> w = ReadWhole(std::string_view(v).substr(0, x), 1, 16384);
+    const NumberRead<int64_t> h = ReadWhole(std::string_view(v).substr(x + 1), 1, 16384);
+    if (!w.value) return usage + ": the width " + w.error;
+    if (!h.value) return usage + ": the height " + h.error;
+    a.screen = {static_cast<float>(*w.value), static_cast<float>(*h.value)};
+    return {};
 }
 
 std::string ParseFrames(Arguments& a, const std::string& v) {
-    try {
-        size_t used = 0;
-        long n = std::stol(v, &used);
-        if (used == v.size() && n >= 1 && n <= 1000000) {
-            a.frames = int(n);
-            return {};
-        }
-    } catch (...) {
-    }
-    return "--frames takes a whole number from 1 to 1000000, not " + v;
+    const NumberRead<int64_t> n = ReadWhole(v, 1, 1000000);
+    if (!n.value) return "--frames takes a whole number from 1 to 1000000: " + n.error;
+    a.frames = static_cast<int>(*n.value);
+    return {};
 }
 
 std::string ParseTraces(Arguments& a, const std::string& v) {
@@ -284,14 +274,11 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     std::string scriptText;
     if (!args.script.empty()) {
-        std::ifstream in(args.script, std::ios::binary);
-        if (!in) {
-            err << "sorelume: cannot read script " << args.script << "\n";
+        const platform::FileRead read = platform::ReadWholeFile(args.script, platform::FileKinds::AlsoStreams, scriptText);
+        if (read.result != platform::FileRead::Result::Ok) {
+            err << "sorelume: cannot read script " << args.script << ": it " << read.why << "\n";
             return 2;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
     }
 
     platform::EngineOptions options;

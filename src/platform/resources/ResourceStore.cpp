@@ -1,13 +1,12 @@
 #include "platform/resources/ResourceStore.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <stb/stb_image.h>
 
 #include "platform/log/Log.h"
 #include "platform/scene/Registry.h"
+#include "platform/util/Files.h"
 
 namespace platform {
 
@@ -85,15 +84,17 @@ std::optional<std::string> ResourceStore::ReadFile(std::string_view resourcePath
                                                    bool reportMissing) {
     auto file = Resolve(resourcePath, extension);
     if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        if (reportMissing)
-            log_.Error("resource not found: " + std::string(resourcePath) + std::string(extension));
-        return std::nullopt;
+    std::string text;
+    const std::string name = std::string(resourcePath) + std::string(extension);
+    switch (const FileRead read = ReadWholeFile(*file, FileKinds::RegularOnly, text); read.result) {
+        case FileRead::Result::Ok: return text;
+        case FileRead::Result::Missing:
+            if (reportMissing) log_.Error("resource not found: " + name);
+            return std::nullopt;
+        case FileRead::Result::NotAFile: log_.Error(name + ": cannot be read: it " + read.why + ", not a file"); break;
+        case FileRead::Result::Failed: log_.Error(name + ": " + read.why); break;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return std::nullopt;
 }
 
 std::string CheckJsonText(std::string_view text) {
