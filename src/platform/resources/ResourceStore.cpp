@@ -1,6 +1,8 @@
 #include "platform/resources/ResourceStore.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 #include <stb/stb_image.h>
 
@@ -23,6 +25,59 @@ const T* Cached(std::unordered_map<std::string, std::unique_ptr<T>>& cache, std:
     const T* result = value.get();
     cache.emplace(std::move(key), std::move(value));
     return result;
+}
+
+// Parses JSON text as the reader does (the last of a key given twice wins) and puts the place of
+// each such key into `twice`, as a JSON pointer to its second member.
+nlohmann::json ParseNotingKeysTwice(const std::string& text, std::vector<std::string>& twice) {
+    struct Level {
+        bool object = false;
+        std::unordered_set<std::string> keys;
+        std::string key;        // the member being read
+        std::size_t count = 0;  // elements begun so far
+    };
+    std::vector<Level> levels;
+    auto begin = [&](bool object) {
+        if (!levels.empty() && !levels.back().object) ++levels.back().count;
+        levels.push_back({object, {}, {}, 0});
+    };
+    using Event = nlohmann::json::parse_event_t;
+    auto noting = [&](int, Event event, nlohmann::json& parsed) {
+        switch (event) {
+            case Event::object_start: begin(true); break;
+            case Event::array_start: begin(false); break;
+            case Event::object_end:
+            case Event::array_end: levels.pop_back(); break;
+            case Event::key: {
+                Level& level = levels.back();
+                level.key = parsed.get<std::string>();
+                if (level.keys.insert(level.key).second) break;
+                std::string place;
+                for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+                    place += "/" + (levels[i].object ? JsonPointerToken(levels[i].key) : std::to_string(levels[i].count - 1));
+                twice.push_back(place + "/" + JsonPointerToken(level.key));
+                break;
+            }
+            case Event::value:
+                if (!levels.empty() && !levels.back().object) ++levels.back().count;
+                break;
+        }
+        return true;
+    };
+    return nlohmann::json::parse(text, noting);
+}
+
+// The last step of a JSON pointer, unescaped.
+std::string LastToken(const std::string& place) {
+    std::string token;
+    for (std::size_t i = place.rfind('/') + 1; i < place.size(); ++i) {
+        if (place[i] == '~' && i + 1 < place.size()) {
+            token += place[++i] == '1' ? '/' : '~';
+        } else {
+            token += place[i];
+        }
+    }
+    return token;
 }
 
 }  // namespace
@@ -97,6 +152,21 @@ std::optional<std::string> ResourceStore::ReadFile(std::string_view resourcePath
     return std::nullopt;
 }
 
+std::string JsonPointerToken(std::string_view key) {
+    std::string token;
+    token.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') {
+            token += "~0";
+        } else if (c == '/') {
+            token += "~1";
+        } else {
+            token += c;
+        }
+    }
+    return token;
+}
+
 std::string CheckJsonText(std::string_view text) {
     int depth = 0;
     bool inString = false, escaped = false;
@@ -140,7 +210,11 @@ const nlohmann::json* ResourceStore::GetJson(std::string_view resourcePath) {
                 return doc;
             }
             try {
-                doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(*text));
+                std::vector<std::string> twice;
+                doc = std::make_unique<nlohmann::json>(ParseNotingKeysTwice(*text, twice));
+                for (const std::string& place : twice)
+                    log_.Warning(key + ".json: " + place + ": the key \"" + LastToken(place) +
+                                 "\" is given twice in its object: the last one counts");
             } catch (const nlohmann::json::exception& e) {
                 // A syntax fault or a number beyond the double range; the message carries the place.
                 log_.Error(key + ".json: does not parse: " + e.what());
@@ -215,24 +289,33 @@ std::unique_ptr<SpriteSheet> ResourceStore::LoadSpriteSheet(const std::string& k
         return fail("/sprites", "a sprite sheet needs \"sprites\": {name: {\"x\", \"y\", \"w\", \"h\"}}");
     auto sheet = std::make_unique<SpriteSheet>();
     sheet->path = key;
+    // Whole pixels from 0 that an int holds; a larger number must not wrap into a small one.
+    auto pixels = [](const nlohmann::json& j, int& out) {
+        if (!j.is_number_integer()) return false;
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t{INT32_MAX} : (j.get<int64_t>() < 0 || j.get<int64_t>() > INT32_MAX))
+            return false;
+        out = static_cast<int>(j.get<int64_t>());
+        return true;
+    };
     for (auto& [name, r] : (*doc)["sprites"].items()) {
+        const std::string at = "/sprites/" + JsonPointerToken(name);
+        if (!r.is_object()) return fail(at, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
         SpriteRect rect;
-        bool ok = r.is_object();
         for (auto [field, target] : {std::pair{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}) {
-            if (!ok) break;
             auto f = r.find(field);
-            ok = f != r.end() && f->is_number_integer();
-            if (ok) *target = f->get<int>();
+            if (f == r.end()) return fail(at, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
+            if (!pixels(*f, *target))
+                return fail(at + "/" + field, "expected whole pixels from 0 to " + std::to_string(INT32_MAX) + ", got " + f->dump());
         }
-        if (!ok) return fail("/sprites/" + name, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
         if (auto border = r.find("border"); border != r.end()) {
             auto& b = rect.border;
-            ok = border->is_array() && border->size() == 4;
-            for (size_t i = 0; ok && i < 4; ++i) ok = (*border)[i].is_number_integer() && (*border)[i].get<int>() >= 0;
-            if (ok) b = {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()};
-            ok = ok && b.left + b.right <= rect.w && b.bottom + b.top <= rect.h;
+            bool ok = border->is_array() && border->size() == 4;
+            for (auto [i, target] : {std::pair{0, &b.left}, {1, &b.bottom}, {2, &b.right}, {3, &b.top}})
+                ok = ok && pixels((*border)[i], *target);
+            // Summed wide: two borders near the top of the range must not wrap below the sprite's size.
+            ok = ok && int64_t{b.left} + b.right <= rect.w && int64_t{b.bottom} + b.top <= rect.h;
             if (!ok)
-                return fail("/sprites/" + name + "/border",
+                return fail(at + "/border",
                             "9-slice borders are [left, bottom, right, top], whole pixels from 0, within the sprite");
         }
         if (sheet->sprites.emplace(name, rect).second) sheet->order.push_back(name);
