@@ -14,7 +14,7 @@ public:
     RuleView() {
         const auto& rows = events::SequencerCommands().Rows();
         rules_.reserve(rows.size());
-        for (const events::SequencerCommand* row : rows) rules_.push_back({row->word, row->run != nullptr, row->check});
+        for (const events::SequencerCommand* row : rows) rules_.push_back({row->word, row->run != nullptr, row->check, row->continuation});
         for (const CommandRule& rule : rules_) byWord_.emplace(rule.word, &rule);
     }
     const CommandRule* Find(std::string_view word) const {

@@ -7,6 +7,7 @@ namespace check {
 
 Report CheckContent(platform::Engine& engine) {
     Context context(engine);
+    if (!context.files.RootReadable()) return context.findings.Finish();
     for (const Rules* rules : RULES) rules->check(context);
     context.graph.Conclude(context.tables.flags, context.findings);
     return context.findings.Finish();

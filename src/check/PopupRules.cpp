@@ -5,6 +5,7 @@
 #include "events/EventArgs.h"
 #include "events/ItemUse.h"
 #include "events/ResourcePaths.h"
+#include "ui/ItemScript.h"
 #include "ui/UIController.h"
 
 namespace check {
@@ -85,7 +86,16 @@ void CheckHints(Context& c) {
     }
 }
 
+// The sheets the bar and its popups read whatever the tables name: every fault of one is the game's
+// error when it opens.
+void CheckSheets(Context& c) {
+    for (const char* sheet : {ItemScript::UI_SHEET, events::ITEM_SHEET, events::ITEM_SHEET_2, events::ARCHIVE_SHEET,
+                              events::ARCHIVE_SHEET_2})
+        c.files.SheetIfPresent(sheet);
+}
+
 void Check(Context& c) {
+    CheckSheets(c);
     CheckItems(c);
     CheckArchives(c);
     CheckPlaces(c);

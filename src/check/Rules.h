@@ -35,6 +35,7 @@ extern constinit const Rules TABLE_RULES;     // TableRules.cpp
 extern constinit const Rules ROOM_RULES;      // RoomRules.cpp
 extern constinit const Rules POPUP_RULES;     // PopupRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
+extern constinit const Rules TITLE_RULES;     // TitleRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
 
 // Every subsystem's rules, in the order they run. The tables come first (every name is looked up in
@@ -46,6 +47,7 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &ROOM_RULES,
     &POPUP_RULES,
     &TEMPLATE_RULES,
+    &TITLE_RULES,
     &EVENT_RULES,
 });
 
