@@ -12,9 +12,15 @@
 
 namespace fuzz_support {
 
+// In memory where the system offers it (tmpfs): a target writes its input there for every run.
 inline const std::filesystem::path& ScratchDir() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("sorelume-fuzz-" + std::to_string(::getpid()));
+        std::error_code ec;
+        const std::filesystem::path memory = "/dev/shm";
+        const auto base = std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+                              ? memory
+                              : std::filesystem::temp_directory_path();
+        auto d = base / ("sorelume-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
