@@ -21,14 +21,22 @@ struct MethodName {
     Names kind;
 };
 
+// A JSON resource a component of `type` (or a type derived from it) reads by its own fixed path, when it
+// wakes or on a timer it arms itself: wherever a template or scene places the component, it must exist.
+struct FixedLoad {
+    std::string_view type, resourcePath;
+};
+
 // One subsystem's share of the check: its rules over the tables and files it reads, and what the
-// fields and bound methods of its components name in templates and scenes (the walk over them is the
-// templates' rules, and resolves these for every subsystem).
+// fields and bound methods of its components name in templates and scenes and what those components
+// read by themselves (the walk over them is the templates' rules, and resolves these for every
+// subsystem).
 struct Rules {
     std::string_view subsystem;
     void (*check)(Context&);
     std::span<const FieldName> fields = {};
     std::span<const MethodName> methods = {};
+    std::span<const FixedLoad> loads = {};
 };
 
 extern constinit const Rules TABLE_RULES;     // TableRules.cpp

@@ -70,6 +70,17 @@ void Bindings(Context& c, const nlohmann::json& list, const Where& at) {
     }
 }
 
+// What a component reads by its own fixed path must be there wherever it is placed.
+void FixedLoads(Context& c, const platform::ComponentType& type, const Where& at) {
+    for (const Rules* rules : RULES)
+        for (const FixedLoad& load : rules->loads) {
+            const std::string path(load.resourcePath);
+            if (type.IsA(load.type) && !c.files.FileExists(path, ".json"))
+                c.Add(Level::Error, at,
+                      type.name + " reads " + path + ".json by itself, which does not exist");
+        }
+}
+
 // The sheet and sprite an Image puts up when it wakes, as it looks them up.
 void ImageSprite(Context& c, const nlohmann::json& component, const std::string& file, const std::string& at) {
     auto text = [&](const char* field) {
@@ -122,6 +133,7 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
             if (std::find(TOUCH_TYPES.begin(), TOUCH_TYPES.end(), type) != TOUCH_TYPES.end())
                 TouchTarget(c, {file, place + "/name"}, name, type == "EventView");
             const platform::ComponentType* ct = c.files.Engine().Types().Find(type);
+            if (ct) FixedLoads(c, *ct, {file, at + "/type"});
             if (ct && ct->IsA("Image")) ImageSprite(c, component, file, at);
             if (ct && ct->IsA("Animator")) AnimatorClips(c, component, file, at);
             for (auto it = component.begin(); it != component.end(); ++it) {

@@ -2,10 +2,19 @@
 // them when a link is tapped.
 #include "check/Context.h"
 #include "check/Rules.h"
+#include "title/TitleController.h"
 #include "title/TitleLinks.h"
 
 namespace check {
 namespace {
+
+// The title puts up the attention notice, fades and shows its menu by itself.
+constexpr std::array<FixedLoad, 4> LOADS = {{
+    {"TitleController", TitleController::ATTENTION_PATH},
+    {"TitleController", TitleController::BLACK_IN_PATH},
+    {"TitleController", TitleController::BLACK_PATH},
+    {"TitleController", TitleController::TITLE_MAIN_PATH},
+}};
 
 void Check(Context& c) {
     // Content without settings has no links to open.
@@ -24,6 +33,6 @@ void Check(Context& c) {
 
 }  // namespace
 
-constinit const Rules TITLE_RULES = {"title", Check};
+constinit const Rules TITLE_RULES = {"title", Check, {}, {}, LOADS};
 
 }  // namespace check

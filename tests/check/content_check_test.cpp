@@ -206,6 +206,15 @@ TEST(ContentCheck, FaultsTheGameMeetsAtLoadAreFindingsToo) {
              return true;
          },
          "Scenes/build.json:/scenes: error: lists no scene: the game has no scene to start\n"},
+        {"a component's own templates missing",
+         [](testing_support::TempDir& d) {
+             d.Write("Scenes/s.json", R"({"objects": [{"name": "TitleManager", "components": [{"type": "TitleController"}]}]})");
+             d.Write("Prefab/Title/Attention.json", "{}");
+             return true;
+         },
+         "Scenes/s.json:/objects/0/components/0/type: error: TitleController reads Prefab/BLACK.json by itself, which does not exist\n"
+         "Scenes/s.json:/objects/0/components/0/type: error: TitleController reads Prefab/BLACK_IN.json by itself, which does not exist\n"
+         "Scenes/s.json:/objects/0/components/0/type: error: TitleController reads Prefab/Title/TitleMain.json by itself, which does not exist\n"},
         {"a content folder nobody may read",
          [](testing_support::TempDir& d) {
              std::filesystem::permissions(d.Path(), std::filesystem::perms::none);
