@@ -27,7 +27,7 @@ const EventGraph::Steps* EventGraph::Find(const std::string& event) const {
     return it == events_.end() ? nullptr : &it->second.steps;
 }
 
-void EventGraph::Conclude(const KeySet& flags, Findings& findings) const {
+void EventGraph::Conclude(const KeySet& flags, const EventData* table, Findings& findings) const {
     for (const auto& [key, event] : events_) {
         if (RowsNeverRun(key)) continue;  // reported by the event rules
         if (!started_.count(key))
@@ -58,25 +58,24 @@ void EventGraph::Conclude(const KeySet& flags, Findings& findings) const {
     for (const auto& [flag, at] : readFlags_)
         if (!setFlags_.count(flag) && (!flags.present || flags.Has(flag)))
             findings.Add(Level::Warning, at, "flag " + Quote(flag) + " is read but nothing sets it");
-    ConcludeLoops(findings);
+    if (table) ConcludeLoops(*table, findings);
 }
 
-void EventGraph::ConcludeLoops(Findings& findings) const {
-    std::map<StepOf, int> id;
-    std::vector<StepOf> steps;
-    auto index = [&](const StepOf& step) {
-        auto [it, fresh] = id.emplace(step, static_cast<int>(steps.size()));
-        if (fresh) steps.push_back(step);
+void EventGraph::ConcludeLoops(const EventData& table, Findings& findings) const {
+    // The steps that take part, numbered in the order met.
+    std::unordered_map<std::size_t, int> id;
+    std::vector<std::size_t> rows;
+    auto index = [&](std::size_t row) {
+        auto [it, fresh] = id.emplace(row, static_cast<int>(rows.size()));
+        if (fresh) rows.push_back(row);
         return it->second;
     };
-    for (const auto& [from, to] : atOnce_) {
-        index(from);
-        for (const StepOf& t : to) index(t);
-    }
-    const int n = static_cast<int>(steps.size());
+    std::vector<std::pair<int, int>> edges;
+    edges.reserve(atOnce_.size());
+    for (const auto& [from, to] : atOnce_) edges.push_back({index(from), index(to)});
+    const int n = static_cast<int>(rows.size());
     std::vector<std::vector<int>> next(n);
-    for (const auto& [from, to] : atOnce_)
-        for (const StepOf& t : to) next[id.at(from)].push_back(id.at(t));
+    for (const auto& [from, to] : edges) next[from].push_back(to);
 
     // The groups of steps that reach each other (Tarjan's, without recursion: a run of 10,000 steps
     // that continue at once is one long path).
@@ -124,7 +123,7 @@ void EventGraph::ConcludeLoops(Findings& findings) const {
         }
     }
 
-    auto rowOf = [&](int v) { return events_.at(steps[v].first).steps.at(steps[v].second).row; };
+    auto rowOf = [&](int v) { return rows[v]; };
     for (const std::vector<int>& group : groups) {
         const int first = *std::min_element(group.begin(), group.end(), [&](int a, int b) { return rowOf(a) < rowOf(b); });
         const bool selfLoop = std::find(next[first].begin(), next[first].end(), first) != next[first].end();
@@ -149,10 +148,11 @@ void EventGraph::ConcludeLoops(Findings& findings) const {
         std::reverse(way.begin() + 1, way.end() - 1);
         std::string round;
         for (std::size_t i = 0; i < way.size(); ++i) {
-            const StepOf& step = steps[way[i]];
+            const EventData::Param& step = table.list[rows[way[i]]];
             if (i > 0) round += " → ";
-            if (i == 0 || step.first != steps[way[i - 1]].first) round += Quote(step.first) + " step ";
-            round += std::to_string(step.second);
+            if (i == 0 || step.event_key != table.list[rows[way[i - 1]]].event_key)
+                round += Quote(step.event_key) + " step ";
+            round += std::to_string(step.no);
         }
         std::string what = round + " runs round at once, with no wait, tap or delay between: the game stops the event after " +
                            std::to_string(EventController::MAX_IMMEDIATE_STEPS) + " steps";

@@ -37,21 +37,19 @@ public:
     // Something starts the event at this step (step 1 is always an entry).
     void Entered(const std::string& event, int32_t step) { entries_[event].insert(step); }
     void FlagSet(const std::string& flag) { setFlags_.insert(flag); }
-    // A step runs the other at once, in the same start: no wait, tap or delay between them.
-    void AtOnce(const std::string& event, int32_t step, const std::string& toEvent, int32_t toStep) {
-        atOnce_[{event, step}].push_back({toEvent, toStep});
-    }
+    // The step at this row of EventData runs the step at the other row at once, in the same start: no
+    // wait, tap or delay between them.
+    void AtOnce(std::size_t row, std::size_t toRow) { atOnce_.push_back({row, toRow}); }
     // A flag nothing sets is reported where it is read first.
     void FlagRead(const std::string& flag, const Where& at) { readFlags_.emplace(flag, at); }
 
     // Steps nothing reaches, events nothing starts, flags read but never set (of those in `flags`, when
     // FlgData is there: a flag it lacks is already an error where it is read), and steps that go round
-    // at once: each group of them is one error, with one way round it.
-    void Conclude(const KeySet& flags, Findings& findings) const;
+    // at once: each group of them is one error, with one way round it (named by the rows of `table`).
+    void Conclude(const KeySet& flags, const EventData* table, Findings& findings) const;
 
 private:
-    using StepOf = std::pair<std::string, int32_t>;  // event, step
-    void ConcludeLoops(Findings& findings) const;
+    void ConcludeLoops(const EventData& table, Findings& findings) const;
 
     struct Event {
         std::size_t firstRow = 0;
@@ -62,7 +60,7 @@ private:
     std::unordered_map<std::string, std::set<int32_t>> entries_;
     std::unordered_set<std::string> setFlags_;
     std::map<std::string, Where> readFlags_;
-    std::map<StepOf, std::vector<StepOf>> atOnce_;
+    std::vector<std::pair<std::size_t, std::size_t>> atOnce_;  // rows
 };
 
 // Rows of a TEXT_ key (the target shows its text) or a MAGATAMA_ key (the target picks up) never run.

@@ -118,9 +118,10 @@ private:
     // whose command does not wait, at once.
     void GoesOn(const std::string& event, int32_t step) {
         if (event == row_->event_key) next_->push_back(step);
-        const EventGraph::Steps* steps = c_.graph.Find(event);
-        if (atOnce_ && steps && steps->count(step) && !RowsNeverRun(event))
-            c_.graph.AtOnce(row_->event_key, row_->no, event, step);
+        if (!atOnce_ || RowsNeverRun(event)) return;
+        const EventGraph::Steps* steps = event == row_->event_key ? steps_ : c_.graph.Find(event);
+        if (!steps) return;
+        if (auto it = steps->find(step); it != steps->end()) c_.graph.AtOnce(rowIndex_, it->second.row);
     }
     Where At(std::string_view column) const { return {EVENT_FILE, ColAt(rowIndex_, column)}; }
     std::string Prefix() const { return row_->event_content + ": "; }

@@ -271,6 +271,18 @@ TEST_F(ContentTest, AKeyTwiceInAnObjectIsAWarningNamingFilePlaceAndKey) {
                          "[warn] Prefab/Twice.json: /children/1/children: the key \"children\" is given twice in its object: the last one counts",
                          "[warn] Prefab/Twice.json: /name: the key \"name\" is given twice in its object: the last one counts",
                      }));
+    // An object of many keys, and keys that need escaping in a pointer.
+    std::string many = R"({"a/b~": {"x": 1, "x": 2}, )";
+    for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    dir.Write("Xml/Data/Many.json", many + R"("k7": 70, "k39": 390})");
+    log.Clear();
+    const nlohmann::json* doc = engine->Resources().GetJson("Xml/Data/Many");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ((*doc)["k7"], 70);
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines()[0].text, "Xml/Data/Many.json: /a~1b~0/x: the key \"x\" is given twice in its object: the last one counts");
+    EXPECT_EQ(log.Lines()[1].text, "Xml/Data/Many.json: /k7: the key \"k7\" is given twice in its object: the last one counts");
+    EXPECT_EQ(log.Lines()[2].text, "Xml/Data/Many.json: /k39: the key \"k39\" is given twice in its object: the last one counts");
 }
 
 TEST_F(ContentTest, TypedTablesAreBuiltOnce) {

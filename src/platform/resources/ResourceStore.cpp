@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 
 #include <stb/stb_image.h>
@@ -27,44 +28,92 @@ const T* Cached(std::unordered_map<std::string, std::unique_ptr<T>>& cache, std:
     return result;
 }
 
-// Parses JSON text as the reader does (the last of a key given twice wins) and puts the place of
-// each such key into `twice`, as a JSON pointer to its second member.
-nlohmann::json ParseNotingKeysTwice(const std::string& text, std::vector<std::string>& twice) {
+// The reader's own document builder, told of every key besides: notes the place of each key an object
+// gives twice (a JSON pointer to its second member). A SAX handler rather than a parse callback: the
+// callback parser looks through the parent of every object it ends, which is quadratic in a table's
+// rows.
+class KeysTwice {
+public:
+    using Json = nlohmann::json;
+    KeysTwice(Json& result, std::vector<std::string>& twice) : dom_(result, true), twice_(twice) {}
+
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool v) { return Value() && dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value() && dom_.number_float(v, s); }
+    bool string(Json::string_t& v) { return Value() && dom_.string(v); }
+    bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return Begin(true) && dom_.start_object(n); }
+    bool start_array(std::size_t n) { return Begin(false) && dom_.start_array(n); }
+    bool end_object() { return End() && dom_.end_object(); }
+    bool end_array() { return End() && dom_.end_array(); }
+    bool key(Json::string_t& k) {
+        Level& level = levels_.back();
+        if (!Fresh(level, k)) {
+            std::string place;
+            for (std::size_t i = 0; i + 1 < levels_.size(); ++i)
+                place += "/" + (levels_[i].object ? JsonPointerToken(levels_[i].key) : std::to_string(levels_[i].count - 1));
+            twice_.push_back(place + "/" + JsonPointerToken(k));
+        }
+        return dom_.key(k);
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        return dom_.parse_error(position, token, ex);
+    }
+
+private:
+    // Objects have a few keys each, so they are looked for in the keys of the open objects (one
+    // list for all, each object its tail of it); only a large object gets a set.
+    static constexpr std::size_t FEW_KEYS = 16;
     struct Level {
         bool object = false;
-        std::unordered_set<std::string> keys;
-        std::string key;        // the member being read
-        std::size_t count = 0;  // elements begun so far
+        std::size_t firstKey = 0;  // its keys in keys_, from here
+        std::size_t count = 0;     // elements begun so far
+        std::string key;           // the member being read
+        std::unique_ptr<std::unordered_set<std::string>> many;
     };
-    std::vector<Level> levels;
-    auto begin = [&](bool object) {
-        if (!levels.empty() && !levels.back().object) ++levels.back().count;
-        levels.push_back({object, {}, {}, 0});
-    };
-    using Event = nlohmann::json::parse_event_t;
-    auto noting = [&](int, Event event, nlohmann::json& parsed) {
-        switch (event) {
-            case Event::object_start: begin(true); break;
-            case Event::array_start: begin(false); break;
-            case Event::object_end:
-            case Event::array_end: levels.pop_back(); break;
-            case Event::key: {
-                Level& level = levels.back();
-                level.key = parsed.get<std::string>();
-                if (level.keys.insert(level.key).second) break;
-                std::string place;
-                for (std::size_t i = 0; i + 1 < levels.size(); ++i)
-                    place += "/" + (levels[i].object ? JsonPointerToken(levels[i].key) : std::to_string(levels[i].count - 1));
-                twice.push_back(place + "/" + JsonPointerToken(level.key));
-                break;
-            }
-            case Event::value:
-                if (!levels.empty() && !levels.back().object) ++levels.back().count;
-                break;
+    bool Fresh(Level& level, const std::string& k) {
+        level.key = k;
+        if (level.many) return level.many->insert(k).second;
+        for (std::size_t i = level.firstKey; i < keys_.size(); ++i)
+            if (keys_[i] == k) return false;
+        keys_.push_back(k);
+        if (keys_.size() - level.firstKey > FEW_KEYS) {
+            level.many = std::make_unique<std::unordered_set<std::string>>(keys_.begin() + static_cast<std::ptrdiff_t>(level.firstKey), keys_.end());
+            keys_.resize(level.firstKey);
         }
         return true;
-    };
-    return nlohmann::json::parse(text, noting);
+    }
+    bool Value() {
+        if (!levels_.empty() && !levels_.back().object) ++levels_.back().count;
+        return true;
+    }
+    bool Begin(bool object) {
+        Value();
+        levels_.push_back({object, keys_.size(), 0, {}, nullptr});
+        return true;
+    }
+    bool End() {
+        keys_.resize(levels_.back().firstKey);
+        levels_.pop_back();
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    std::vector<Level> levels_;
+    std::vector<std::string> keys_;
+    std::vector<std::string>& twice_;
+};
+
+// Parses JSON text as the reader does (the last of a key given twice wins) and puts the place of each
+// such key into `twice`.
+nlohmann::json ParseNotingKeysTwice(const std::string& text, std::vector<std::string>& twice) {
+    nlohmann::json result;
+    KeysTwice handler(result, twice);
+    nlohmann::json::sax_parse(text, &handler);
+    return result;
 }
 
 // The last step of a JSON pointer, unescaped.
