@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "FrameTimes.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "support/TempContent.h"
 
@@ -60,5 +63,54 @@ void BM_PrefsGet(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_PrefsGet)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
+
+// A closed store as the game leaves it: the late-game record's size of "GameData" and the online keys.
+class ClosedStore {
+public:
+    ClosedStore() {
+        auto store = platform::OpenSqlitePreferences(Dir());
+        store->Set("GameData", Value(177 * 1024));
+        store->Set("user_id", "12345");
+        store->Set("login_hash", "abcdef");
+    }
+    std::filesystem::path Dir() const { return dir_.Path() / "prefs"; }
+
+private:
+    testing_support::TempDir dir_;
+};
+
+// The start's whole cost of the store: open (the integrity check included), read the record, close.
+void BM_PrefsOpen(benchmark::State& state) {
+    ClosedStore closed;
+    std::vector<double> micros;
+    for (auto _ : state) {
+        micros.push_back(bench_support::Micros([&] {
+            auto store = platform::OpenSqlitePreferences(closed.Dir());
+            benchmark::DoNotOptimize(store->Get("GameData"));
+        }));
+    }
+    bench_support::ReportPercentiles(state, micros);
+}
+BENCHMARK(BM_PrefsOpen)->Unit(benchmark::kMicrosecond);
+
+// What each check costs on a new connection that has read the schema, as at the open: 1 is SQLite's
+// quick check, 2 its integrity check (the one that finds a key index that no longer matches the table).
+void BM_PrefsOpenCheck(benchmark::State& state) {
+    ClosedStore closed;
+    const char* sql = state.range(0) == 1 ? "PRAGMA quick_check" : "PRAGMA integrity_check";
+    const std::string file = (closed.Dir() / platform::PREFERENCES_FILE_NAME).string();
+    std::vector<double> micros;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        micros.push_back(bench_support::Micros([&] {
+            if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(db));
+        }));
+        sqlite3_close_v2(db);
+    }
+    bench_support::ReportPercentiles(state, micros);
+}
+BENCHMARK(BM_PrefsOpenCheck)->DenseRange(1, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

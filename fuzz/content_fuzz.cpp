@@ -1,10 +1,11 @@
 // The content loaders over one file: as a template, a scene, every table, a sprite sheet (the atlases
-// of Event/ are sheets too) and an animation clip by its resource path, as an Animator loads it. Each
-// must load or report an error; nothing may crash, hang or throw.
+// of Event/ are sheets too), an animation clip by its resource path, as an Animator loads it, and the
+// localisation resource. Each must load or report an error; nothing may crash, hang or throw.
 #include "FuzzSupport.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
+#include "publisher/JsonDataManager.h"
 #include "state/Tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -28,5 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (const platform::SpriteSheet* sheet = engine.Resources().GetSpriteSheet("Event/F"))
         for (const std::string& name : sheet->order) (void)sheet->Find(name);
     platform::LoadAnimClip(engine, "Anim/F");
+    if (const std::string* text = engine.Resources().GetTextAsset("Prefab/F")) {
+        JsonLocalizationModel model;
+        if (!publisher::ReadLocalization(*text, model))
+            publisher::IndexLocalization(model, [](std::size_t, std::size_t, std::size_t) {});
+    }
     return 0;
 }

@@ -1,18 +1,23 @@
 #include "app/GameSetup.h"
 
-#include "app/EventCommands.h"
+#include "app/DevCommands.h"
 #include "app/DrawCommands.h"
+#include "app/EventCommands.h"
 #include "app/InputCommands.h"
+#include "app/NetCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
+#include "debug/DebugTypes.h"
 #include "events/touch/RoomTypes.h"
+#include "online/OnlineTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/InputModule.h"
 #include "platform/tween/Tween.h"
 #include "platform/world/World.h"
+#include "publisher/PublisherTypes.h"
 #include "puzzles/PuzzleTypes.h"
 #include "events/EventTypes.h"
 #include "sound/SoundTypes.h"
@@ -39,6 +44,9 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
+    RegisterDebugTypes(r);
+    InstallPublisher(engine);  // the label types plus the publisher's services
+    RegisterOnlineTypes(r);
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
@@ -48,6 +56,8 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
     InstallDrawCommands(engine, runner);
+    InstallDevCommands(engine, runner);
+    InstallNetCommands(engine, runner);
 }
 
 }  // namespace app

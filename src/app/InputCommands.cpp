@@ -7,6 +7,7 @@
 
 #include "app/Numbers.h"
 #include "app/Runner.h"
+#include "desktop/Window.h"
 #include "platform/input/InputModule.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
@@ -54,11 +55,27 @@ glm::vec2 PointAt(const ScriptLine& l, size_t first) {
     return {static_cast<float>(RealArg(l.args[first])), static_cast<float>(RealArg(l.args[first + 1]))};
 }
 
+using Pointer = ScriptRunner::InputRoute::Pointer;
+
+// The pointer and keys through the runner's route, or straight into the input module.
+void PointerAt(ScriptRunner& runner, platform::InputModule& input, Pointer action, glm::vec2 p) {
+    if (runner.inputRoute.pointer) return runner.inputRoute.pointer(action, p);
+    if (action == Pointer::Press) input.PointerPress(p);
+    else if (action == Pointer::Move) input.PointerMove(p);
+    else input.PointerRelease(p);
+}
+
+void KeyAt(ScriptRunner& runner, platform::InputModule& input, const std::string& key, bool down) {
+    if (runner.inputRoute.key) return runner.inputRoute.key(key, down);
+    if (down) input.PressKey(key);
+    else input.ReleaseKey(key);
+}
+
 // Press in one frame, release in the next: the tap is dispatched at the start of the second frame.
 void Tap(ScriptRunner& runner, platform::InputModule& input, glm::vec2 p) {
-    input.PointerPress(p);
+    PointerAt(runner, input, Pointer::Press, p);
     runner.Frames(1);
-    input.PointerRelease(p);
+    PointerAt(runner, input, Pointer::Release, p);
     runner.Frames(1);
 }
 
@@ -103,11 +120,12 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
             glm::vec2 from = PointAt(l, 0), to = PointAt(l, 2);
             double seconds = l.args.size() > 4 ? RealArg(l.args[4]) : 0.2;
             int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
-            input.PointerPress(from);
+            PointerAt(runner, input, Pointer::Press, from);
             runner.Frames(1);
             for (int i = 1; i <= moves; ++i) {
-                input.PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
-                if (i == moves) input.PointerRelease(to);
+                PointerAt(runner, input, Pointer::Move,
+                          from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+                if (i == moves) PointerAt(runner, input, Pointer::Release, to);
                 runner.Frames(1);
             }
             return CommandResult::Ok();
@@ -125,9 +143,9 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
     runner.AddCommand(
         "key", 1, -1,
         [&runner, &input](const ScriptLine& l) {
-            for (auto& k : l.args) input.PressKey(k);
+            for (auto& k : l.args) KeyAt(runner, input, k, true);
             runner.Frames(1);
-            for (auto& k : l.args) input.ReleaseKey(k);
+            for (auto& k : l.args) KeyAt(runner, input, k, false);
             return CommandResult::Ok();
         },
         [](const ScriptLine& l) {
@@ -135,7 +153,7 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
                 if (!platform::InputModule::IsKeyName(k))
                     return "unknown key \"" + k +
                            "\" (a to z, 0 to 9, space, return, escape, backspace, tab, up, down, left, "
-                           "right)";
+                           "right, f1 to f12)";
             return std::string();
         });
 
@@ -148,6 +166,18 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
             return CommandResult::Ok();
         },
         [](const ScriptLine& l) { return ReadReal(l.args[0], -MAX_TILT, MAX_TILT).error; });
+}
+
+void RouteInputThroughWindow(ScriptRunner& runner, desktop::Window& window) {
+    using Action = desktop::Window::PointerAction;
+    runner.inputRoute.pointer = [&window](Pointer action, glm::vec2 point) {
+        window.PostPointer(action == Pointer::Press  ? Action::Press
+                           : action == Pointer::Move ? Action::Move
+                                                     : Action::Release,
+                           point);
+    };
+    // The names were checked when the script was read.
+    runner.inputRoute.key = [&window](const std::string& key, bool down) { window.PostKey(key, down); };
 }
 
 }  // namespace app

@@ -5,14 +5,19 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/DevTools.h"
 #include "app/GameSetup.h"
+#include "app/InputCommands.h"
 #include "app/Numbers.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
 #include "desktop/Window.h"
+#include "online/Client.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/host/DeviceId.h"
+#include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/util/Files.h"
 #include "platform/world/World.h"
@@ -54,6 +59,9 @@ struct Arguments {
     bool demoTypes = false;
     std::string screenshot;
     int frames = -1;  // the window's frames to draw before the screenshot or the exit; -1: play on
+    bool dev = false;
+    std::string apiUrl;  // the game server, over the content's setting
+    std::string apiCa;
 };
 
 // One command-line option: its names, the value it takes (empty: none), what it does, and how it
@@ -102,8 +110,8 @@ std::string ParseTraces(Arguments& a, const std::string& v) {
     std::stringstream ss(v);
     std::string item;
     while (std::getline(ss, item, ',')) {
-        if (item != "audio" && item != "timers" && item != "scenes" && item != "input")
-            return "unknown trace category " + item + " (audio, timers, scenes, input)";
+        if (item != "audio" && item != "timers" && item != "scenes" && item != "input" && item != "net")
+            return "unknown trace category " + item + " (audio, timers, scenes, input, net)";
         a.traces.push_back(item);
     }
     return {};
@@ -124,7 +132,15 @@ const std::vector<Option>& Options() {
         {{"--seed"}, "N", "seed of the random source (default 1)", ParseSeed},
         {{"--fps"}, "N", "frames per second of the virtual clock (default 60)", ParseFps},
         {{"--screen"}, "WxH", "the screen size in points (default 750x1334)", ParseScreen},
-        {{"--trace"}, "LIST", "trace lines of audio,timers,scenes,input", ParseTraces},
+        {{"--trace"}, "LIST", "trace lines of audio,timers,scenes,input,net", ParseTraces},
+        {{"--api-url"}, "URL", "the game server's API (https, ending in /) instead of the content's api_url",
+         [](Arguments& a, const std::string& v) {
+             a.apiUrl = v;
+             std::string why = platform::CheckApiBaseUrl(v);
+             return why.empty() ? why : "--api-url " + v + ": " + why;
+         }},
+        {{"--api-ca"}, "FILE", "trust the certificates of FILE (PEM) for the game server instead of the system's",
+         [](Arguments& a, const std::string& v) { a.apiCa = v; return std::string(); }},
         {{"--check"}, "", "check the content folder and report every fault, without running the game",
          [](Arguments& a, const std::string&) { a.check = true; return std::string(); }},
         {{"--format"}, "FORMAT", "the check's report: text (default) or json",
@@ -137,6 +153,8 @@ const std::vector<Option>& Options() {
         {{"--screenshot"}, "FILE", "in the window: write a PNG of the last of the --frames (default 1)",
          [](Arguments& a, const std::string& v) { a.screenshot = v; return std::string(); }},
         {{"--frames"}, "N", "in the window: draw N frames on the virtual clock after the script, then exit", ParseFrames},
+        {{"--dev"}, "", "in the window: the developer overlay (F1) and live reload of the content (F5)",
+         [](Arguments& a, const std::string&) { a.dev = true; return std::string(); }},
         {{"--version"}, "", "print the version and exit",
          [](Arguments& a, const std::string&) { a.version = true; return std::string(); }},
         {{"--help", "-h"}, "", "print this help and exit",
@@ -183,6 +201,11 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
         error = "--screenshot and --frames draw the window; they do not go with --headless";
         return false;
     }
+    if (a.headless && a.dev) {
+        error = "--dev is the window's developer overlay; it does not go with --headless (scripts have dev-list, "
+                "dev-jump and dev-reload without it)";
+        return false;
+    }
     if (!a.screenshot.empty() && a.frames < 0) a.frames = 1;
     return true;
 }
@@ -193,6 +216,8 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
 int RunWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<ScriptLine>& lines,
               const Arguments& args, std::ostream& err) {
     bool closed = false;
+    RouteInputThroughWindow(runner, window);
+    if (args.dev) window.EnableDevOverlay(DevTools::Of(runner.GetEngine()));
     runner.SetFrameHook([&] {
         if (!window.PumpEvents()) closed = true;
         window.Draw();
@@ -242,6 +267,10 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (args.version) {
         out << "sorelume " << SORELUME_VERSION << "\n";
         return 0;
+    }
+    if (!args.apiCa.empty() && args.apiUrl.empty()) {
+        err << "sorelume: --api-ca belongs to --api-url\n" << Usage();
+        return 2;
     }
     if (!args.format.empty() && !args.check) {
         err << "sorelume: --format belongs to --check\n" << Usage();
@@ -294,12 +323,21 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     std::shared_ptr<platform::PreferencesStore> prefs;
     try {
-        prefs = platform::OpenSqlitePreferences(args.data);
+        // A damaged store is set aside and the game goes on: the player reads where the copy is.
+        prefs = platform::OpenSqlitePreferences(args.data, {},
+                                                [&engine](const std::string& message) { engine.GetLog().Error(message); });
     } catch (const platform::PreferencesError& e) {
         err << "sorelume: " << e.what() << "\n";
         return 2;
     }
     engine.SetService<platform::PreferencesStore>(prefs);
+    if (auto device = platform::OpenDeviceId(args.data, error))
+        engine.SetService<platform::DeviceId>(device);
+    else
+        err << "sorelume: " << error << "; no account can be made on the game server\n";
+    platform::InstallHttpClient(engine);
+    if (!args.apiUrl.empty())
+        engine.SetService<ServerAddress>(std::make_shared<ServerAddress>(ServerAddress{args.apiUrl, args.apiCa}));
 
     std::unique_ptr<desktop::Window> window;
     std::shared_ptr<platform::AudioBackend> audio;

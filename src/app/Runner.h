@@ -77,6 +77,15 @@ public:
     // The save record's JSON text, when the game has one (dump-save, expect-save).
     std::function<std::optional<std::string>()> saveRecordText;
 
+    // Where the pointer and key commands go when set: a front end's own event mapping (the window's),
+    // so that a script meets what a player's mouse and keyboard meet. Unset: the input module itself.
+    struct InputRoute {
+        enum class Pointer { Press, Move, Release };
+        std::function<void(Pointer, glm::vec2 point)> pointer;
+        std::function<void(const std::string& key, bool down)> key;
+    };
+    InputRoute inputRoute;
+
 private:
     struct Command {
         int minArgs;

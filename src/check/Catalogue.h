@@ -33,6 +33,8 @@ struct Catalogue {
     const DBGData* dbgTable = nullptr;
 
     KeySet scenes, miniScenes, flags, names, items, archives, places, hints, achievements, events;
+    // The keys of group 0 of the localisation resource (the labels'), by entry.
+    KeySet labels;
     // The places whose folder an event template may sit in (Prefab/PLACE/NAME).
     std::set<std::string> templatePlaces;
 };

@@ -5,7 +5,9 @@
 #include "events/EventArgs.h"
 #include "events/ItemUse.h"
 #include "events/ResourcePaths.h"
+#include "ui/HintScript.h"
 #include "ui/ItemScript.h"
+#include "ui/SkinSprites.h"
 #include "ui/UIController.h"
 
 namespace check {
@@ -94,8 +96,22 @@ void CheckSheets(Context& c) {
         c.files.SheetIfPresent(sheet);
 }
 
+static_assert(ui::skin::CODE_SPRITES[0].templ == std::string_view(UIController::ITEM_POP_PATH));
+static_assert(ui::skin::CODE_SPRITES[2].templ == std::string_view(HintScript::TITLE_PATH));
+
+// The skin's sprites that code puts on images by name, where content has the template that asks.
+void CheckCodeSprites(Context& c) {
+    for (const ui::skin::CodeSprite& s : ui::skin::CODE_SPRITES) {
+        if (!c.files.TemplateExists(std::string(s.templ))) continue;
+        const std::string sheet(s.sheet);
+        c.Sprite({sheet + ".json", "/sprites"}, {sheet}, std::string(s.sprite),
+                 std::string(s.user) + " of " + std::string(s.templ) + ": ");
+    }
+}
+
 void Check(Context& c) {
     CheckSheets(c);
+    CheckCodeSprites(c);
     CheckItems(c);
     CheckArchives(c);
     CheckPlaces(c);

@@ -2,9 +2,13 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "check/Commands.h"
+#include "check/Findings.h"
 
 namespace check {
 
@@ -26,36 +30,53 @@ struct MethodName {
 struct FixedLoad {
     std::string_view type, resourcePath;
 };
+// A component on a node of a template or scene, as the walk over them meets it.
+struct ComponentAt {
+    const std::string& objectName;
+    Where name;  // the node's "name" member
+    const nlohmann::json& component;
+};
+// What a component of `type` (or a type derived from it) asks of the content around it.
+struct ComponentRule {
+    std::string_view type;
+    void (*check)(Context&, const ComponentAt&);
+};
 
 // One subsystem's share of the check: its rules over the tables and files it reads, and what the
-// fields and bound methods of its components name in templates and scenes and what those components
-// read by themselves (the walk over them is the templates' rules, and resolves these for every
-// subsystem).
+// fields, bound methods and components of its types name in templates and scenes and what those
+// components read by themselves (the walk over them is the templates' rules, and resolves these for
+// every subsystem).
 struct Rules {
     std::string_view subsystem;
     void (*check)(Context&);
     std::span<const FieldName> fields = {};
     std::span<const MethodName> methods = {};
+    std::span<const ComponentRule> components = {};
     std::span<const FixedLoad> loads = {};
 };
 
 extern constinit const Rules TABLE_RULES;     // TableRules.cpp
 extern constinit const Rules ROOM_RULES;      // RoomRules.cpp
 extern constinit const Rules POPUP_RULES;     // PopupRules.cpp
+extern constinit const Rules LABEL_RULES;     // LabelRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
 extern constinit const Rules TITLE_RULES;     // TitleRules.cpp
+extern constinit const Rules LAYOUT_RULES;    // LayoutRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
 
 // Every subsystem's rules, in the order they run. The tables come first (every name is looked up in
 // them); the event rows come after everything that starts events or reads flags, since a start before
 // the rows are read counts as a start at step 1, and a flag read but never set is reported where it is
-// read first. A new subsystem's rules go in before the events'.
+// read first. A new subsystem's rules go in before the events'; those whose components the templates'
+// walk checks, before the templates'.
 inline constexpr auto RULES = std::to_array<const Rules*>({
     &TABLE_RULES,
     &ROOM_RULES,
     &POPUP_RULES,
+    &LABEL_RULES,
     &TEMPLATE_RULES,
     &TITLE_RULES,
+    &LAYOUT_RULES,
     &EVENT_RULES,
 });
 

@@ -133,6 +133,6 @@ void Check(Context& c) {
 
 }  // namespace
 
-constinit const Rules TABLE_RULES = {"tables", Check, {}, {}, LOADS};
+constinit const Rules TABLE_RULES = {"tables", Check, {}, {}, {}, LOADS};
 
 }  // namespace check

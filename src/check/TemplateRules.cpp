@@ -133,6 +133,10 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
             if (std::find(TOUCH_TYPES.begin(), TOUCH_TYPES.end(), type) != TOUCH_TYPES.end())
                 TouchTarget(c, {file, place + "/name"}, name, type == "EventView");
             const platform::ComponentType* ct = c.files.Engine().Types().Find(type);
+            if (ct)
+                for (const Rules* rules : RULES)
+                    for (const ComponentRule& rule : rules->components)
+                        if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component});
             if (ct) FixedLoads(c, *ct, {file, at + "/type"});
             if (ct && ct->IsA("Image")) ImageSprite(c, component, file, at);
             if (ct && ct->IsA("Animator")) AnimatorClips(c, component, file, at);

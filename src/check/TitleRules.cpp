@@ -33,6 +33,6 @@ void Check(Context& c) {
 
 }  // namespace
 
-constinit const Rules TITLE_RULES = {"title", Check, {}, {}, LOADS};
+constinit const Rules TITLE_RULES = {"title", Check, {}, {}, {}, LOADS};
 
 }  // namespace check

@@ -249,6 +249,14 @@ uint32_t GlRenderer::Placeholder() {
     return placeholder_;
 }
 
+void GlRenderer::ForgetPictures() {
+    // The content was read again: a picture changed on disk is decoded anew on its next use.
+    for (auto& [path, t] : textures_)
+        if (t != placeholder_) glDeleteTextures(1, &t);
+    textures_.clear();
+    generation_ = resources_.Generation();
+}
+
 uint32_t GlRenderer::Texture(const std::string& path) {
     if (path.empty()) return white_;
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
@@ -293,6 +301,7 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
     screen_ = glm::max(list.screenSize, glm::vec2(1.0f));
     float pixelsPerPoint = float(framebuffer.y) / screen_.y;
     drawCalls_ = 0;
+    if (resources_.Generation() != generation_) ForgetPictures();
 
     platform::BatchDrawList(list, pixelsPerPoint, textureNames_, glyphs_, batch_);
 

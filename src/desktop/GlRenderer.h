@@ -34,6 +34,7 @@ public:
 
 private:
     uint32_t Texture(const std::string& path);
+    void ForgetPictures();
     uint32_t Placeholder();
     void Scissor(const platform::UiRect& clip);
     void Viewport(const glm::vec4& viewport);
@@ -49,6 +50,7 @@ private:
     uint32_t uiSampler_ = 0, panoramaSampler_ = 0;
     int maxTextureSize_ = 0;
     int drawCalls_ = 0;
+    uint64_t generation_ = 0;  // of the resource store, when the pictures were uploaded
 
     platform::TextureNames textureNames_;
     platform::DrawBatch batch_;  // per frame, its memory kept

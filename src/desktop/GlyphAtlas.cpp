@@ -29,16 +29,19 @@ std::string FileOf(FcPattern* font, int& index) {
     return FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch ? reinterpret_cast<char*>(file) : "";
 }
 
-// The first font fontconfig ranks for Japanese that also has Chinese; otherwise its best font at all.
+}  // namespace
+
 std::string FindFont(int& index, bool& cjk) {
     std::string found;
     cjk = false;
-    if (!FcInit()) return found;
+    // A configuration of its own, freed after the look-up: fontconfig's global one lives to the exit.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return found;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+    if (FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result)) {
         for (int i = 0; i < set->nfont && !cjk; ++i)
             if (HasCjk(set->fonts[i])) {
                 found = FileOf(set->fonts[i], index);
@@ -48,10 +51,9 @@ std::string FindFont(int& index, bool& cjk) {
         FcFontSetDestroy(set);
     }
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return found;
 }
-
-}  // namespace
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(std::string& error) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -75,6 +77,7 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(std::string& error) {
                 ", where such text shows as boxes (install fonts-wqy-microhei)";
     std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
     atlas->file_ = file;
+    atlas->index_ = index;
     atlas->font_ = font;
     atlas->currentSize_ = 32;
     glGenTextures(1, &atlas->texture_);

@@ -15,6 +15,10 @@ class Log;
 
 namespace desktop {
 
+// The game's font: the first font fontconfig ranks for Japanese that also has Chinese (`cjk` true),
+// otherwise its best font at all; the empty text when there is none. `index` is the face in the file.
+std::string FindFont(int& index, bool& cjk);
+
 // The glyphs of one font, rasterised on first use at each pixel size into one alpha texture.
 // The font is the first one fontconfig offers that has Japanese and Chinese characters.
 class GlyphAtlas : public platform::GlyphSource {
@@ -27,6 +31,7 @@ public:
     ~GlyphAtlas() override;
 
     const std::string& FontFile() const { return file_; }
+    int FontIndex() const { return index_; }
     platform::FontMetrics Metrics(int pixelSize) override;
     // Rasterises and uploads the glyph on first use; a full atlas is emptied first.
     const Glyph& Get(char32_t codepoint, int pixelSize) override;
@@ -39,6 +44,7 @@ private:
     void Reset();
 
     std::string file_;
+    int index_ = 0;
     void* font_ = nullptr;  // TTF_Font
     int currentSize_ = 0;
     uint32_t texture_ = 0;

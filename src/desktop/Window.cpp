@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "desktop/DevOverlay.h"
 #include "desktop/GlRenderer.h"
 #include "desktop/GlyphAtlas.h"
 #include "desktop/MixerAudio.h"
@@ -42,21 +44,32 @@ void ChooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11,wayland");
 }
 
+// The keys the engine names other than letters and digits, both ways.
+constexpr std::pair<SDL_Keycode, const char*> NAMED_KEYS[] = {
+    {SDLK_SPACE, "space"}, {SDLK_RETURN, "return"}, {SDLK_ESCAPE, "escape"}, {SDLK_BACKSPACE, "backspace"},
+    {SDLK_TAB, "tab"},     {SDLK_UP, "up"},         {SDLK_DOWN, "down"},     {SDLK_LEFT, "left"},
+    {SDLK_RIGHT, "right"}, {SDLK_F1, "f1"},         {SDLK_F2, "f2"},         {SDLK_F3, "f3"},
+    {SDLK_F4, "f4"},       {SDLK_F5, "f5"},         {SDLK_F6, "f6"},         {SDLK_F7, "f7"},
+    {SDLK_F8, "f8"},       {SDLK_F9, "f9"},         {SDLK_F10, "f10"},       {SDLK_F11, "f11"},
+    {SDLK_F12, "f12"},
+};
+
 // The engine's key name for an SDL key, or empty for a key the engine does not know.
 std::string KeyName(SDL_Keycode key) {
     if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) return std::string(1, char(key));
-    switch (key) {
-        case SDLK_SPACE: return "space";
-        case SDLK_RETURN: return "return";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_BACKSPACE: return "backspace";
-        case SDLK_TAB: return "tab";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        default: return {};
-    }
+    for (const auto& [code, name] : NAMED_KEYS)
+        if (code == key) return name;
+    return {};
+}
+
+// The SDL key of an engine key name; SDLK_UNKNOWN for none.
+SDL_Keycode KeyCode(std::string name) {
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+        return SDL_Keycode(name[0]);
+    for (const auto& [code, n] : NAMED_KEYS)
+        if (name == n) return code;
+    return SDLK_UNKNOWN;
 }
 
 int ButtonIndex(uint8_t sdlButton) {
@@ -92,6 +105,7 @@ auto QuietStderr(F start) {
 Window::Window(platform::Engine& engine) : engine_(engine) {}
 
 Window::~Window() {
+    overlay_.reset();  // its GL objects, while the context is there
     renderer_.reset();
     glyphs_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -173,6 +187,67 @@ void Window::SetPaused(bool paused) {
 }
 
 bool Window::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (overlay_ && DevKey(e)) continue;
+        const bool overlay = overlay_ && overlay_->Shown();
+        if (!overlay || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT || e.type == SDL_APP_WILLENTERBACKGROUND ||
+            e.type == SDL_APP_DIDENTERFOREGROUND) {
+            if (overlay) overlay_->Feed(e);
+            Deliver(e);
+            continue;
+        }
+        overlay_->Feed(e);
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION)
+            held_.push_back(e);
+        else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !overlay_->ClaimsKeys())
+            Deliver(e);
+    }
+    if (overlay_ && overlay_->Shown()) {
+        overlay_->Frame();
+        DeliverHeld();
+    }
+    return !closed_;
+}
+
+// After the overlay's frame, which saw the pointer where these events left it: a press goes to the
+// game unless ImGui claims it, a release and the moves of a held button go where their press went.
+void Window::DeliverHeld() {
+    for (const SDL_Event& e : held_) {
+        if (e.type == SDL_MOUSEMOTION) {
+            if (!panelOwnsPress_[0] && !panelOwnsPress_[1] && !panelOwnsPress_[2]) Deliver(e);
+            continue;
+        }
+        int button = ButtonIndex(e.button.button);
+        if (button < 0) continue;
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            panelOwnsPress_[button] = overlay_->ClaimsPointer();
+            if (!panelOwnsPress_[button]) Deliver(e);
+        } else {
+            if (!panelOwnsPress_[button]) Deliver(e);
+            panelOwnsPress_[button] = false;
+        }
+    }
+    held_.clear();
+}
+
+bool Window::DevKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    SDL_Keycode key = e.key.keysym.sym;
+    if (key != SDLK_F1 && key != SDLK_F5) return false;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (key == SDLK_F1) {
+            overlay_->SetShown(!overlay_->Shown());
+            held_.clear();
+            for (bool& owned : panelOwnsPress_) owned = false;
+        } else {
+            overlay_->Panel().Reload();
+        }
+    }
+    return true;
+}
+
+void Window::Deliver(const SDL_Event& e) {
     auto* input = engine_.GetModule<platform::InputModule>();
     int w = 1, h = 1;
     SDL_GetWindowSize(Sdl(window_), &w, &h);
@@ -180,53 +255,102 @@ bool Window::PumpEvents() {
     auto toScreen = [&](int x, int y) {
         return glm::vec2(float(x) / float(std::max(w, 1)) * screen.x, (1.0f - float(y) / float(std::max(h, 1))) * screen.y);
     };
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                closed_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScreen();
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                SetPaused(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                SetPaused(false);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                int button = ButtonIndex(e.button.button);
-                if (!input || button < 0) break;
-                glm::vec2 p = toScreen(e.button.x, e.button.y);
-                if (e.type == SDL_MOUSEBUTTONDOWN) input->PointerPress(p, button);
-                else input->PointerRelease(p, button);
-                break;
-            }
-            case SDL_MOUSEMOTION:
-                if (input) input->PointerMove(toScreen(e.motion.x, e.motion.y));
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.key.repeat || !input) break;
-                bool down = e.type == SDL_KEYDOWN;
-                if (e.key.keysym.sym == SDLK_LEFT) tiltLeft_ = down;
-                if (e.key.keysym.sym == SDLK_RIGHT) tiltRight_ = down;
-                input->SetAcceleration({TILT * (float(tiltRight_) - float(tiltLeft_)), 0.0f, 0.0f});
-                std::string name = KeyName(e.key.keysym.sym);
-                if (name.empty()) break;
-                if (down) input->PressKey(name);
-                else input->ReleaseKey(name);
-                break;
-            }
-            default:
-                break;
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScreen();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = ButtonIndex(e.button.button);
+            if (!input || button < 0) break;
+            glm::vec2 p = toScreen(e.button.x, e.button.y);
+            if (e.type == SDL_MOUSEBUTTONDOWN) input->PointerPress(p, button);
+            else input->PointerRelease(p, button);
+            break;
         }
+        case SDL_MOUSEMOTION:
+            if (input) input->PointerMove(toScreen(e.motion.x, e.motion.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat || !input) break;
+            bool down = e.type == SDL_KEYDOWN;
+            if (e.key.keysym.sym == SDLK_LEFT) tiltLeft_ = down;
+            if (e.key.keysym.sym == SDLK_RIGHT) tiltRight_ = down;
+            input->SetAcceleration({TILT * (float(tiltRight_) - float(tiltLeft_)), 0.0f, 0.0f});
+            std::string name = KeyName(e.key.keysym.sym);
+            if (name.empty()) break;
+            if (down) input->PressKey(name);
+            else input->ReleaseKey(name);
+            break;
+        }
+        default:
+            break;
     }
-    return !closed_;
+}
+
+void Window::EnableDevOverlay(DevModel& model) {
+    if (!window_ || overlay_) return;
+    int index = glyphs_ ? glyphs_->FontIndex() : 0;
+    overlay_ = std::make_unique<DevOverlay>(window_, context_, model, glyphs_ ? glyphs_->FontFile() : std::string(),
+                                            index);
+}
+
+void Window::PostPointer(PointerAction action, glm::vec2 point, int button) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(Sdl(window_), &w, &h);
+    glm::vec2 screen = platform::World::Of(engine_).ScreenSize();
+    int x = int(std::lround(point.x / std::max(screen.x, 1.0f) * float(w)));
+    int y = int(std::lround((1.0f - point.y / std::max(screen.y, 1.0f)) * float(h)));
+    Uint32 id = SDL_GetWindowID(Sdl(window_));
+    uint8_t sdlButton = button == 1 ? SDL_BUTTON_RIGHT : button == 2 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+    auto push = [](SDL_Event& e) { SDL_PushEvent(&e); };
+    // A press is where the pointer is: it moves there first, as a mouse would.
+    if (action != PointerAction::Release) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = id;
+        m.motion.x = x;
+        m.motion.y = y;
+        push(m);
+    }
+    if (action != PointerAction::Move) {
+        SDL_Event b{};
+        b.type = action == PointerAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.windowID = id;
+        b.button.button = sdlButton;
+        b.button.state = action == PointerAction::Press ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = x;
+        b.button.y = y;
+        push(b);
+    }
+    PumpEvents();
+}
+
+bool Window::PostKey(const std::string& name, bool down) {
+    SDL_Keycode code = KeyCode(name);
+    if (code == SDLK_UNKNOWN) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(Sdl(window_));
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    SDL_PushEvent(&e);
+    PumpEvents();
+    return true;
 }
 
 void Window::Draw() {
@@ -234,6 +358,7 @@ void Window::Draw() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
     renderer_->Draw(list_, {w, h});
+    if (overlay_) overlay_->Render();
 }
 
 void Window::Show() { SDL_GL_SwapWindow(Sdl(window_)); }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/render/DrawList.h"
+
+union SDL_Event;
 
 namespace platform {
 class AudioBackend;
@@ -14,6 +17,8 @@ class Engine;
 
 namespace desktop {
 
+class DevModel;
+class DevOverlay;
 class GlRenderer;
 class GlyphAtlas;
 class MixerAudioBackend;
@@ -52,6 +57,18 @@ public:
     // the window is minimised the application is in the background and nothing is stepped.
     void Run();
 
+    // The developer overlay (--dev), after Open: F1 shows and hides it, F5 reloads the content. Without
+    // it both keys reach the game like any other.
+    void EnableDevOverlay(DevModel& model);
+    DevOverlay* Overlay() const { return overlay_.get(); }
+
+    // A script's pointer and keys, posted as the window's own events and handled at once, so that
+    // they meet the overlay and the game as a player's mouse and keyboard do. Points are screen points.
+    enum class PointerAction { Press, Move, Release };
+    void PostPointer(PointerAction action, glm::vec2 point, int button = 0);
+    // False for a name that is no key of the engine's.
+    bool PostKey(const std::string& name, bool down);
+
     bool Paused() const { return paused_; }
     const platform::DrawList& LastDrawList() const { return list_; }
     int DrawCalls() const;
@@ -59,6 +76,10 @@ public:
 private:
     void SetPaused(bool paused);
     void FitScreen();
+    // One event's effect on the game (pointer, keys, the window's state).
+    void Deliver(const ::SDL_Event& e);
+    bool DevKey(const ::SDL_Event& e);
+    void DeliverHeld();
 
     platform::Engine& engine_;
     void* window_ = nullptr;   // SDL_Window
@@ -71,6 +92,9 @@ private:
     bool closed_ = false;
     bool videoStarted_ = false;
     bool tiltLeft_ = false, tiltRight_ = false;
+    std::unique_ptr<DevOverlay> overlay_;
+    std::vector<::SDL_Event> held_;  // pointer events waiting for the overlay's frame
+    bool panelOwnsPress_[3] = {false, false, false};
 };
 
 }  // namespace desktop

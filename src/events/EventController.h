@@ -65,7 +65,8 @@ public:
     void DisplayBackBtn();
     void PushFullImageBackBtn();
     void SetAchievementInNotEvent(const std::string& context);
-    // The platform achievements service is not reached from the game; kept for bindings.
+    // Hands the number to the platform's achievements service (none installed: nothing); the empty text
+    // submits nothing.
     void SubmitAchievementInNotEvent(const std::string& context);
 
     // ---- story commands ----

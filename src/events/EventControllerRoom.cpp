@@ -111,7 +111,8 @@ void EventController::SetScnene() {
         SetEvent(row->event_key, false);
         StartEvent();
     }
-    if (place == "Lobby" && !gd->GetEventFlg("FLG_GET_STAFFROOM_KEY"))
+    // The tutorial teaches dragging to look around, which a flat picture does not do.
+    if (place == "Lobby" && !gd->GetEventFlg("FLG_GET_STAFFROOM_KEY") && row && !row->IsFlat())
         Invoke([this] { DisplayTutorila1(); }, 1.0);
 }
 

@@ -14,6 +14,7 @@
 #include "events/ResourcePaths.h"
 #include "events/SequencerCommands.h"
 #include "platform/Engine.h"
+#include "platform/host/Achievements.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/Text.h"
 #include "sound/SoundController.h"
@@ -315,7 +316,11 @@ void EventController::SetAchievementInNotEvent(const std::string& context) {
     if (GameData* game = events::Game()) game->SetAchievement(context);
 }
 
-void EventController::SubmitAchievementInNotEvent(const std::string&) {}
+void EventController::SubmitAchievementInNotEvent(const std::string& context) {
+    // GET_ARCHIVE's two moments name no achievement: nothing to tell the platform.
+    if (context.empty()) return;
+    if (auto* service = GetEngine().GetService<platform::AchievementService>()) service->Submit(context);
+}
 
 void EventController::ReduceMagatama(const std::string& context) {
     const auto count = event_args::ParseWhole(context);

@@ -454,9 +454,19 @@ void Engine::LoadSceneByIndex(int index) {
     LoadScene(scenes[index]);
 }
 
-bool Engine::LoadSceneNow(const std::string& name) {
-    const Template* scene = resources_->GetScene(name);
-    if (!scene) {
+bool Engine::LoadSceneNow(const std::string& name) { return BuildScene(name, nullptr); }
+
+std::string Engine::ReloadContentAndScene(std::string name, std::function<void()> reloaded) {
+    if (pendingScene_.empty()) pendingScene_ = std::move(name);
+    log_.Trace("scenes", "content reload requested, then " + pendingScene_);
+    pendingReload_ = reloaded ? std::move(reloaded) : [] {};
+    return pendingScene_;
+}
+
+bool Engine::BuildScene(const std::string& name, const std::function<void()>* reloaded) {
+    // Without a reload the current scene stays when the new one cannot be loaded; with one the old
+    // scene's resources are about to be forgotten, so it is found only afterwards.
+    if (!reloaded && !resources_->GetScene(name)) {
         log_.Error("scene cannot be loaded: " + name);
         return false;
     }
@@ -465,6 +475,15 @@ bool Engine::LoadSceneNow(const std::string& name) {
         if (!r->persistent_) Destroy(*r);
     FlushDestroys();
     scheduler_.Clear();
+    if (reloaded) {
+        resources_->Clear();
+        (*reloaded)();
+    }
+    const Template* scene = resources_->GetScene(name);
+    if (!scene) {
+        log_.Error("scene cannot be loaded: " + name);
+        return false;
+    }
     activeScene_ = name;
     log_.Trace("scenes", "scene start " + name);
     Instantiate(*scene, nullptr, true);
@@ -474,7 +493,9 @@ bool Engine::LoadSceneNow(const std::string& name) {
 void Engine::CarryOutSceneLoad() {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
-    LoadSceneNow(name);
+    std::function<void()> reload = std::move(pendingReload_);
+    pendingReload_ = nullptr;
+    BuildScene(name, reload ? &reload : nullptr);
 }
 
 // ---- the step ----

@@ -152,14 +152,21 @@ public:
     // Carries out a load now (start-up, tests). Returns false (logged) if the scene cannot be loaded;
     // the current scene then stays.
     bool LoadSceneNow(const std::string& name);
+    // Live reload: requests a load as LoadScene does, but once the old scene's objects are gone the
+    // resource store forgets everything and reads it from the content folder again; `reloaded` runs
+    // then, before the scene is built from the new files (the persistent objects rebuild what they
+    // took from the old ones there). A load already requested keeps its scene and is the one that
+    // reloads. Returns the scene that will be built.
+    std::string ReloadContentAndScene(std::string name, std::function<void()> reloaded);
     const std::string& ActiveSceneName() const { return activeScene_; }
     bool SceneLoadPending() const { return !pendingScene_.empty(); }
     // The build list; empty (logged) when Scenes/build.json is missing or faulty.
     std::vector<std::string> BuildScenes();
 
     // ---- the step ----
-    // input dispatch → start phase → fixed steps due → Update → due timers → frame streams → LateUpdate
-    // → visibility (modules) → deferred destroys → a requested scene load.
+    // modules' BeginStep (the HTTP service hands over its answers here) → input dispatch → start phase →
+    // fixed steps due → Update → due timers → frame streams → LateUpdate → visibility (modules) →
+    // deferred destroys → a requested scene load.
     void Step(double dt);
     bool InStep() const { return inStep_; }
 
@@ -220,6 +227,7 @@ private:
     void ForEachLive(void (Component::*phase)());
     void RunPhase(SceneObject& object, void (Component::*phase)());
     void CarryOutSceneLoad();
+    bool BuildScene(const std::string& name, const std::function<void()>* reloaded);
     void Wake(SceneObject& object);
     void Sleep(SceneObject& object);
 
@@ -242,6 +250,7 @@ private:
     std::vector<Handle<Component>> pendingComponentDestroy_;
     std::vector<Handle<Component>> pendingStart_;
     std::string pendingScene_;
+    std::function<void()> pendingReload_;  // set: the pending load reads the content again
     std::string activeScene_;
     double fixedAccumulator_ = 0;
     bool inStep_ = false;

@@ -49,6 +49,13 @@ void GameData::SetInitData() {
     record.Save();
 }
 
+void GameData::ReloadTables() {
+    const bool miniGameViews = !catalogue.mGameSceneDic.Empty();
+    catalogue = ContentCatalogue{};
+    if (miniGameViews) catalogue.AddMiniGameScenes(LoadTable<SceneData>(GetEngine(), tables::MINI_GAME_SCENE_DATA));
+    SetInitData();
+}
+
 // ---- what joins two parts ----
 
 bool GameData::IsSceneDecisionFlg(const std::string& scene_name) const {

@@ -104,6 +104,10 @@ public:
     // ---- creation and tables ----
     // Builds the catalogue from the tables, adds their new keys to the record and saves.
     void SetInitData();
+    // After the content was read again (a live reload): the catalogue is built anew from the new tables
+    // (the mini game's views too while a run has them) and their new keys join the record, which is
+    // saved; the progress it holds stays.
+    void ReloadTables();
     // The maps themselves: callers may read them and change their entries.
     Dic<SceneData::Param>& GetSceneDic() { return catalogue.scene_dic; }
     BoolMap& GetItemDic() { return record.data.has_item_data; }

@@ -61,9 +61,9 @@ void ArchiveScript::SelectAechive(const std::string& archive_name) {
         return;
     }
     if (text)
-        popup::SetPicture(detail, {SHEET, SHEET_2}, archive_name);
+        popup::SetPicture(detail, TEXT_DETAIL_PATH, {SHEET, SHEET_2}, archive_name);
     else
-        popup::SetPicture(detail, {SHEET}, archive_name);
+        popup::SetPicture(detail, IMAGE_DETAIL_PATH, {SHEET}, archive_name);
     popup::SetText(popup::Child(*this, detail, "ArchiveTextTitle"), "【" + row->archive_title + "】\n");
     if (auto* script = detail->GetComponent<ArchiveDetailScript>())
         script->SetText(row->archive_content);

@@ -182,7 +182,7 @@ void HintTitleScript::UpdateBack() {
     if (!game) return;
     const bool bought = game->IsHintRelease(no);
     popup::SetText(Magatamaobject.Get(), bought ? std::string(UNLOCKED) : "×" + game->GetHintMagatama(no));
-    popup::SetPicture(BackObject.Get(), {UI_SHEET}, bought ? CLEARED_SPRITE : THINKING_SPRITE);
+    popup::SetPicture(BackObject.Get(), HintScript::TITLE_PATH, {UI_SHEET}, bought ? CLEARED_SPRITE : THINKING_SPRITE);
 }
 
 void HintTitleScript::PushBtn() {

@@ -6,6 +6,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Refs.h"
+#include "ui/SkinSprites.h"
 
 // The hint popup "HintPop": the hints that fit the current place, view, flags and held item, buying
 // them with magatama and reading them, the magatama shop and the rewarded video.
@@ -60,9 +61,9 @@ private:
 // One entry of the hint list, named with its hint number.
 class HintTitleScript : public platform::Component {
 public:
-    static constexpr const char* UI_SHEET = "img/ui";
-    static constexpr const char* THINKING_SPRITE = "hint_thinking";
-    static constexpr const char* CLEARED_SPRITE = "hint_cleared";
+    static constexpr const char* UI_SHEET = ui::skin::SHEET;
+    static constexpr const char* THINKING_SPRITE = ui::skin::HINT_THINKING;
+    static constexpr const char* CLEARED_SPRITE = ui::skin::HINT_CLEARED;
     static constexpr const char* UNLOCKED = "已解锁";
 
     platform::ObjectRef TitleObject;    // text

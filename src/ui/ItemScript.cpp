@@ -17,8 +17,8 @@ constexpr platform::Colour SELECTED{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr platform::Colour UNSELECTED{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Grid icons are "icon_" + key; the detail, combine and completion pictures are named by the key itself.
-void ShowItemPicture(platform::SceneObject* object, const std::string& sprite) {
-    popup::SetPicture(object, {UIController::ITEM_SHEET, UIController::ITEM_SHEET_2}, sprite);
+void ShowItemPicture(platform::SceneObject* object, std::string_view templ, const std::string& sprite) {
+    popup::SetPicture(object, templ, {UIController::ITEM_SHEET, UIController::ITEM_SHEET_2}, sprite);
 }
 
 void ColourOf(platform::SceneObject* icon, platform::Colour colour) {
@@ -57,7 +57,7 @@ void ItemScript::CreateItemIcon() {
         platform::Handle<platform::SceneObject> icon = GetEngine().Instantiate(ICON_PATH, grid, true);
         platform::SceneObject* o = icon.Get();
         if (!o) return;  // the template's fault is logged once by the store
-        ShowItemPicture(o, UIController::ICON_PREFIX + key);
+        ShowItemPicture(o, ICON_PATH, UIController::ICON_PREFIX + key);
         glm::vec3& p = o->GetTransform().localPosition;
         p.x = static_cast<float>(n % COLUMNS) * COLUMN_STEP + FIRST_X;
         p.y = FIRST_Y - static_cast<float>(n / COLUMNS) * ROW_STEP;
@@ -71,13 +71,13 @@ void ItemScript::ColourIcon(const std::string& item, bool selected) {
 }
 
 void ItemScript::SetUsePicture(const char* sprite) {
-    popup::SetPicture(popup::Child(*this, ItemBtn, "Use"), {UI_SHEET}, sprite);
+    popup::SetPicture(popup::Child(*this, ItemBtn, "Use"), UIController::ITEM_POP_PATH, {UI_SHEET}, sprite);
 }
 
 void ItemScript::ShowItem(platform::SceneObject* pane, const std::string& item) {
     GameData* game = popup::Game(*this);
     if (!pane || !game) return;
-    ShowItemPicture(popup::Child(*this, pane, "Image"), item);
+    ShowItemPicture(popup::Child(*this, pane, "Image"), UIController::ITEM_POP_PATH, item);
     popup::SetText(popup::Child(*this, pane, "Text"), game->GetItemDetailContext(item));
     popup::SetText(popup::Child(*this, pane, "Name"), game->GetItemDetailName(item));
 }
@@ -119,7 +119,7 @@ void ItemScript::SelectItem(const std::string& item_name) {
     popup::Show(popup::Child(*this, MatchDetail, "Text"), false);
     if (item_name != match_item_key) {
         popup::SetInteractable(match, true);
-        ShowItemPicture(afterImage, item_name);
+        ShowItemPicture(afterImage, UIController::ITEM_POP_PATH, item_name);
         popup::Show(afterImage, true);
         popup::SetText(afterText, game->GetItemDetailName(item_name));
         popup::Show(afterText, true);
@@ -164,7 +164,7 @@ void ItemScript::PushItemMatch() {
     popup::SetInteractable(popup::Child(*this, ItemBtn, "Match"), false);
     popup::Show(ItemDetail, false);
     popup::Show(MatchDetail, true);
-    ShowItemPicture(popup::Child(*this, MatchDetail, "Before/Image"), match_item_key);
+    ShowItemPicture(popup::Child(*this, MatchDetail, "Before/Image"), UIController::ITEM_POP_PATH, match_item_key);
     popup::SetText(popup::Child(*this, MatchDetail, "Before/Text"), game->GetItemDetailName(match_item_key));
     popup::Show(popup::Child(*this, MatchDetail, "After/Image"), false);
     popup::Show(popup::Child(*this, MatchDetail, "After/Text"), false);
@@ -200,7 +200,7 @@ void ItemScript::Combine() {
     popup::Show(MatchDetail, false);
     popup::Show(ItemBtn, false);
     popup::Show(MatchEnd, true);
-    ShowItemPicture(popup::Child(*this, MatchEnd, "Image"), made);
+    ShowItemPicture(popup::Child(*this, MatchEnd, "Image"), UIController::ITEM_POP_PATH, made);
     const std::string name = game->GetItemDetailName(made);
     popup::SetText(popup::Child(*this, MatchEnd, "Text"), name + "ができた");
     popup::SetText(popup::Child(*this, MatchEnd, "Name"), name);

@@ -4,6 +4,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Refs.h"
+#include "ui/SkinSprites.h"
 
 // The inventory popup "ItemPop": the icon grid of owned items, the selected item's name and description,
 // holding one ready for use ("Use") and combining two ("Match").
@@ -11,9 +12,9 @@ class ItemScript : public platform::Component {
 public:
     static constexpr const char* ICON_PATH = "Prefab/ItemIcon";
     static constexpr const char* POPUP_PATH = "Canvas/ItemPop";
-    static constexpr const char* UI_SHEET = "img/ui";
-    static constexpr const char* USE_SPRITE = "item_button_use";
-    static constexpr const char* BACK_SPRITE = "item_back";
+    static constexpr const char* UI_SHEET = ui::skin::SHEET;
+    static constexpr const char* USE_SPRITE = ui::skin::ITEM_USE;
+    static constexpr const char* BACK_SPRITE = ui::skin::ITEM_BACK;
     static constexpr const char* MATCH_SE = "113";
     // The grid: five columns 131 apart, rows 130 apart, the first icon at (-264, 67).
     static constexpr int COLUMNS = 5;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <memory>
+#include <set>
 
 #include "platform/Engine.h"
 #include "platform/scene/Registry.h"
@@ -91,14 +93,33 @@ platform::Image* FirstImage(platform::SceneObject* root) {
 }
 }  // namespace
 
-void SetPicture(platform::SceneObject* object, std::initializer_list<std::string_view> sheets,
+namespace {
+// The misses already reported by this engine: a list rebuilt on every refresh would repeat them.
+struct SpriteMisses {
+    std::set<std::string> reported;
+};
+}  // namespace
+
+void SetPicture(platform::SceneObject* object, std::string_view templ, std::initializer_list<std::string_view> sheets,
                 const std::string& sprite) {
     platform::Image* image = FirstImage(object);
     if (!image) return;
-    if (const platform::SpriteSheet* sheet = object->GetEngine().Resources().FindSpriteSheet(sheets, sprite))
+    platform::Engine& engine = object->GetEngine();
+    if (const platform::SpriteSheet* sheet = engine.Resources().FindSpriteSheet(sheets, sprite)) {
         image->SetSprite(*sheet, sprite);
-    else
-        image->ClearSprite();
+        return;
+    }
+    image->ClearSprite();
+    auto* misses = engine.GetService<SpriteMisses>();
+    if (!misses) {
+        engine.SetService(std::make_shared<SpriteMisses>());
+        misses = engine.GetService<SpriteMisses>();
+    }
+    std::string names;
+    for (std::string_view s : sheets) names += (names.empty() ? "" : " or ") + std::string(s);
+    const std::string line = std::string(templ) + ": " + image->Object().Path() + ": sprite \"" + sprite +
+                             "\" is in no sheet (" + names + "); the picture stays empty";
+    if (misses->reported.insert(line).second) engine.GetLog().Warning(line);
 }
 
 void SetInteractable(platform::SceneObject* object, bool interactable) {

@@ -42,8 +42,9 @@ platform::TextLabel* FirstText(platform::SceneObject* root);
 // Sets the first text element of the object (or below it); nothing when there is none.
 void SetText(platform::SceneObject* object, const std::string& text);
 // Puts the sprite of the first sheet that has it on the first image of the object (or below it);
-// the image is left empty when no sheet has it.
-void SetPicture(platform::SceneObject* object, std::initializer_list<std::string_view> sheets,
+// the image is left empty when no sheet has it, with a warning naming `templ` (the template the
+// object comes from), the object and the sprite, once per engine for each of them.
+void SetPicture(platform::SceneObject* object, std::string_view templ, std::initializer_list<std::string_view> sheets,
                 const std::string& sprite);
 // Makes the object's button (not) interactable.
 void SetInteractable(platform::SceneObject* object, bool interactable);

@@ -15,6 +15,7 @@
 #include "state/GameData.h"
 #include "ui/Blinker.h"
 #include "ui/LogMarkers.h"
+#include "ui/PopupTypes.h"
 
 namespace log_marker = ui::log_marker;
 
@@ -177,16 +178,9 @@ bool UIController::RefreshHeldItemAndStartUseEvent() {
         if (item.empty()) {
             icon->SetActive(false);
         } else {
-            platform::SceneObject* picture = icon->FindChild("Item");
-            if (platform::Image* image = picture ? picture->GetComponent<platform::Image>() : nullptr) {
-                const std::string sprite = ICON_PREFIX + item;
-                const platform::SpriteSheet* sheet =
-                    GetEngine().Resources().FindSpriteSheet({ITEM_SHEET, ITEM_SHEET_2}, sprite);
-                if (sheet)
-                    image->SetSprite(*sheet, sprite);
-                else
-                    image->ClearSprite();
-            }
+            // The slot lives in the story scene, not in a template.
+            if (platform::SceneObject* picture = icon->FindChild("Item"))
+                popup::SetPicture(picture, "Scenes/test", {ITEM_SHEET, ITEM_SHEET_2}, ICON_PREFIX + item);
             icon->SetActive(true);
         }
     }

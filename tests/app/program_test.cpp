@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -136,6 +137,10 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
         {"fps of nothing", {"--fps", ""}, "\"\" is not a number"},
         {"frames with an exponent", {"--frames", "1e3"}, "--frames takes a whole number from 1 to 1000000: \"1e3\""},
         {"a folder as the script", {"--script", data.Path().string()}, "cannot read script " + data.Path().string() + ": it is a directory"},
+        {"server over http", {"--api-url", "http://127.0.0.1:9/"}, "--api-url http://127.0.0.1:9/: it must start with https://"},
+        {"server with a user", {"--api-url", "https://me@127.0.0.1:9/"}, "user name or password"},
+        {"server without the final slash", {"--api-url", "https://127.0.0.1:9/api"}, "must end with"},
+        {"a CA without a server", {"--api-ca", "ca.pem"}, "--api-ca belongs to --api-url"},
     };
     for (auto& c : cases) {
         auto args = Base();
@@ -260,6 +265,29 @@ TEST_F(ProgramTest, APreferencesFileThatIsNotADatabaseIsRefusedAndLeftAlone) {
     std::ifstream in(data.Path() / "save" / "preferences.sqlite3", std::ios::binary);
     std::string now((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(now, garbage);
+}
+
+TEST_F(ProgramTest, ADamagedPreferencesFileIsSetAsideAndThePlayerTold) {
+    const auto folder = data.Path() / "save";
+    std::filesystem::create_directories(folder);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "preferences.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                           "INSERT INTO preferences VALUES ('user_id', '12345'); PRAGMA user_version=-1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto args = Base();
+    args.insert(args.end(), {"--script", (script.Path() / "ok.play").string()});
+    Outcome r = RunSorelume(args);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[error] preferences file \"" + (folder / "preferences.sqlite3").string() +
+                         "\" is damaged (its change count is -1); set aside as \"" +
+                         (folder / "preferences-damaged-1.sqlite3").string() + "\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(std::filesystem::exists(folder / "preferences-damaged-1.sqlite3"));
 }
 
 }  // namespace

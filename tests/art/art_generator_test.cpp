@@ -9,6 +9,7 @@
 
 #include "ArtMath.h"
 #include "Generator.h"
+#include "Room.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
 #include "platform/world/Camera.h"
@@ -139,6 +140,37 @@ TEST(ArtGenerator, SameBytesOnEveryRunWhateverTheThreads) {
     EXPECT_TRUE(first.count("Background/ward_test.jpg"));
     ASSERT_EQ(first.size(), second.size());
     for (auto& [name, bytes] : first) EXPECT_TRUE(second[name] == bytes) << name << " differs between runs";
+}
+
+// A second picture of a view, for a state the story changes, differs from the first only round what
+// changed: the door it hides and the open door it adds. Elsewhere it is the same picture, grain and all.
+TEST(ArtGenerator, AVariantDiffersOnlyWhereItsBoxesAre) {
+    TempDir out;
+    Generate(FIXTURE, out.Path(), 512);
+    Picture base = Load(out.Path() / "Background/ward_test.jpg"), open = Load(out.Path() / "Background/ward_test_open.jpg");
+    ASSERT_EQ(base.w, 512);
+    ASSERT_EQ(open.w, 512);
+    // The door stands straight ahead (+Z): the middle of the picture. A quarter turn away nothing changed.
+    glm::vec3 door = glm::abs(base.Mean(250, 124, 262, 152) - open.Mean(250, 124, 262, 152));
+    glm::vec3 aside = glm::abs(base.Mean(100, 60, 160, 200) - open.Mean(100, 60, 160, 200));
+    EXPECT_GT(door.x + door.y + door.z, 0.05f) << "the door looks as it did";
+    EXPECT_EQ(aside.x + aside.y + aside.z, 0.0f) << "a quarter turn from the door, the picture changed";
+
+    // A view hiding what it does not have is a mistake in the description, named.
+    TempDir content;
+    fs::copy(FIXTURE, content.Path(), fs::copy_options::recursive);
+    std::string room = Bytes(content.Path() / "Rooms/ward.json");
+    room.replace(room.find("\"hide\": [\"WARD_DOOR\"]"), 21, "\"hide\": [\"WARD_DOR\"] ");
+    std::ofstream(content.Path() / "Rooms/ward.json", std::ios::binary | std::ios::trunc) << room;
+    TempDir again;
+    try {
+        Generate(content.Path(), again.Path(), 64);
+        ADD_FAILURE() << "a view hiding nothing was accepted";
+    } catch (const art::ArtError& e) {
+        EXPECT_NE(std::string(e.what()).find("hides \"WARD_DOR\", which is neither a box nor a tap target"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 // Every picture the sample content's tables and templates name exists after generation, through

@@ -3,6 +3,7 @@
 # purpose. A new fixture is checked by default, with the engine demo types that fixtures may use.
 set(CHECK_FAULTY_FIXTURES
   check_faulty         # one fault of each kind the check reports (tests/check)
+  check_layout         # one layout fault of each kind: what a player would take for bugs (tests/check)
   events               # rows naming a missing sound, a TEXT_ target without text: the sequencer's error paths
   popups               # achievement numbering, hint prices and sheets without pictures the popups must survive
   rooms                # a touch template that does not load, views without pictures: the room builder's faults

@@ -98,6 +98,24 @@ check: 35 errors, 4 warnings in 18 files
     EXPECT_EQ(report.warnings, 4u);
 }
 
+// What a player would take for bugs, one of each kind: a title under the header, a text too long for
+// its box, pale ink on paper, a line cut off on a tall phone, a lone last character, a button too small
+// for a finger, a picture no sheet holds, a panorama target too small, a sprite the code asks for.
+TEST(ContentCheck, LayoutFaultsAreReportedWhereTheyAre) {
+    const check::Report report = CheckFolder(SOURCE / "tests/fixtures/check_layout");
+    EXPECT_EQ(Lines(report), R"(Prefab/ItemPop.json:/children/1: error: text "アイテム" lies under the header bar (Canvas/Header, from y 1204): the bar hides it; lay the popup out below it
+Prefab/ItemPop.json:/children/2: error: text "とても長い説明の文章がはみ出してしまう" does not fit its rectangle: it needs 240 x 106 points, the rectangle is 240 x 50
+Prefab/ItemPop.json:/children/3/children/0: error: text "薄い文字" in #b0a890 on #f0ecd8 has a contrast of 2.00 : 1; at least 4.5 : 1 is needed
+Prefab/ItemPop.json:/children/4: error: at 1125 x 2436: text "この行は細長い画面では端が切れてしまいます" is cut off: only 616 x 35 of its 630 x 35 points lie on the screen and inside its masks
+Prefab/ItemPop.json:/children/5: warning: text "ショップへ行く" wraps one character onto a line of its own: widen it or shorten it
+Prefab/ItemPop.json:/children/6: error: button "Small" is 120 x 60 design points: a finger needs at least 88 x 88
+Prefab/ItemPop.json:/children/7/components/0/sprite: error: Image: sprite "btn_nothing" is not in "img/ui"
+Prefab/Touch/Hall.json:/children/0: error: tap target "HALL_COIN" is 38 x 27 design points as SCENE_HALL shows it: a finger needs at least 88 x 88
+img/ui.json:/sprites: error: ItemScript of Prefab/ItemPop: sprite "item_back" is not in "img/ui"
+check: 8 errors, 1 warning in 6 files
+)");
+}
+
 TEST(ContentCheck, SampleContentIsClean) {
     const check::Report report = CheckFolder(SOURCE / "content");
     EXPECT_EQ(report.errors, 0u) << Lines(report);

@@ -36,6 +36,8 @@ TEST(CheckRules, TemplateNamesAreTheGamesOwnAndEachHasOneMeaning) {
             EXPECT_TRUE(owners.emplace(std::string(m.method), rules->subsystem).second)
                 << m.method << " is named by two subsystems";
         }
+        for (const check::ComponentRule& c : rules->components)
+            EXPECT_NE(types.Find(c.type), nullptr) << rules->subsystem << ": no component type " << c.type;
     }
 }
 

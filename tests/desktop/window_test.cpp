@@ -125,6 +125,19 @@ TEST_F(WindowTest, APictureThatDoesNotDecodeIsLoggedOnceAndDrawnAsAPlaceholder) 
         << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
 }
 
+TEST_F(WindowTest, APictureChangedOnDiskIsDrawnAnewOnceTheContentIsReadAgain) {
+    Open(PngOf(64, 32, Gradient));
+    Picture before = Frame();
+    content.Write("Background/pano.png", PngOf(64, 32, [](glm::vec2) { return glm::vec3(250, 20, 20); }));
+    Picture cached = Frame();
+    engine->ReloadContentAndScene("main", {});
+    engine->Step(1.0 / 60);
+    Picture after = Frame();
+    const uint8_t* p = after.At(after.width / 2, after.height / 2);
+    EXPECT_EQ(Difference(before.At(before.width / 2, before.height / 2), cached.At(cached.width / 2, cached.height / 2)), 0);
+    EXPECT_TRUE(p[0] > 200 && p[1] < 60 && p[2] < 60) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+}
+
 void PushWindowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -281,6 +294,31 @@ TEST_F(WindowShotTest, ScriptedIntoARoomTheLabelShowsAndADragTurnsTheViewNotTheB
     inBar /= std::max(barPixels, 1);
     EXPECT_GT(view, 10.0) << "mean change in the view";
     EXPECT_LT(inBar, view / 4) << "mean change in the bar";
+}
+
+// ---- the shop against the game server (desktop.window_shop names the script) ----
+
+TEST(WindowShopTest, APaidHintShowsTheNewBalanceOnceTheServerHasIt) {
+    const char* script = std::getenv("SORELUME_WINDOW_SHOP_SCRIPT");
+    if (!script || !*script) GTEST_SKIP() << "desktop.window_shop runs this with the sample content";
+    testing_support::TempDir data, work;
+    // SORELUME_WINDOW_SHOP_SHOT keeps the picture (docs/images/window-shop.png is one).
+    const std::string png = Setting("SORELUME_WINDOW_SHOP_SHOT", (work.Path() / "shop.png").string());
+    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
+                                     data.Path().string(), "--script", script, "--screenshot", png, "--frames", "2"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
+    Picture p;
+    int n = 0;
+    stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
+    ASSERT_NE(px, nullptr) << png;
+    p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
+    stbi_image_free(px);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] | p.rgba[i + 1] << 8 | p.rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 50u) << "the popup over the room, not a blank frame";
 }
 
 }  // namespace

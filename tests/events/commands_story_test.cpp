@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/host/Achievements.h"
 #include "platform/time/DateTime.h"
 #include "sequencer_world.h"
 #include "sound/SoundController.h"
@@ -266,6 +267,19 @@ TEST(StoryCommands, ItemsArchivesAndTheItemPanel) {
     w.Seconds(3.1);
     EXPECT_FALSE(w.Active("Canvas/Item"));
     EXPECT_FALSE(w.Active("Canvas/Message"));
+}
+
+TEST(StoryCommands, AchievementsOutsideEventsReachThePlatformServiceButTheEmptyTextDoesNot) {
+    EventWorld w({{"K", 1, "GET_ARCHIVE", "archive_diary_1"}, {"K", 2, "MESSAGE", "m", "not"}});
+    w.Events().SubmitAchievementInNotEvent("15");  // no service yet: nothing, quietly
+    auto service = std::make_shared<platform::RecordingAchievementService>();
+    w.engine->SetService<platform::AchievementService>(service);
+    w.Events().SubmitAchievementInNotEvent("14");
+    w.Events().SubmitAchievementInNotEvent("");
+    for (const auto& [key, held] : w.Data().GetHasArchiveDic()) w.Data().SetArchiveGet(key);
+    w.Run("K");  // the archive moments submit the empty text
+    EXPECT_EQ(service->submitted, std::vector<std::string>{"14"});
+    EXPECT_FALSE(w.Logged("achievement:"));
 }
 
 TEST(StoryCommands, MagatamaSpendingAndTheDatedGift) {

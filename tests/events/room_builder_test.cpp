@@ -132,6 +132,10 @@ TEST(RoomBuilderTest, LobbyTutorialComesOneSecondAfterEveryEntryUntilTheKeyFlag)
     RoomWorld done("SCENE_LOBBY", [](GameData& g) { g.SetEventFlg("FLG_GET_STAFFROOM_KEY"); });
     done.Seconds(2);
     EXPECT_EQ(done.Count("Tutrial1"), 0);
+    // "Drag to look around" over a flat picture, where dragging turns nothing, would mislead.
+    RoomWorld flat("SCENE_LOBBY_DESK");
+    flat.Seconds(2);
+    EXPECT_EQ(flat.Count("Tutrial1"), 0);
 }
 
 TEST(RoomBuilderTest, BadContentIsNamedAndTheRoomStaysUsable) {

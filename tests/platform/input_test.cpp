@@ -451,9 +451,10 @@ TEST_F(InputKeys, KeysAreDownInTheStepTheyArriveAndNamedInEitherCase) {
     EXPECT_EQ(log->Count("unknown key name \"shift\""), 1);
 
     for (const char* name :
-         {"a", "Z", "0", "9", "space", "return", "escape", "backspace", "tab", "up", "down", "left", "right"})
+         {"a", "Z", "0", "9", "space", "return", "escape", "backspace", "tab", "up", "down", "left", "right", "f1",
+          "F9", "f10", "f12"})
         EXPECT_TRUE(InputModule::IsKeyName(name)) << name;
-    for (const char* name : {"", "aa", "f1", "Space bar", "-"})
+    for (const char* name : {"", "aa", "f0", "f13", "f01", "f1x", "Space bar", "-"})
         EXPECT_FALSE(InputModule::IsKeyName(name)) << name;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/prefs/PendingLog.h"
 #include "platform/prefs/PreferencesStore.h"
 
 namespace platform {
@@ -584,6 +586,235 @@ TEST_F(SqlitePreferencesTest, FileFormat) {
     EXPECT_EQ(sqlite3_column_int64(stmt, 1), static_cast<sqlite3_int64>(value.size()));
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), "wal");
     sqlite3_finalize(stmt);
+}
+
+
+// ---- Damaged stores --------------------------------------------------------------------------
+
+// What opening a store told its notice.
+struct Notices {
+    std::vector<std::string> lines;
+    PreferencesNotice Sink() {
+        return [this](const std::string& line) { lines.push_back(line); };
+    }
+};
+
+std::int64_t QueryInt(const fs::path& file, const char* sql) {
+    RawConnection raw(file);
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t result = INT64_MIN;
+    if (sqlite3_prepare_v2(raw.Db(), sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        result = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+// One pending entry as a store writes it, with its hashes right.
+std::string PendingEntry(std::uint64_t seq, std::uint64_t prev, const std::string& key, const std::string& value,
+                         std::uint64_t session = 77) {
+    prefs::PendingHeader h{};
+    h.magic = prefs::PENDING_MAGIC;
+    h.kind = static_cast<std::uint32_t>(prefs::ChangeKind::Set);
+    h.session = session;
+    h.seq = seq;
+    h.prev = prev;
+    h.keySize = static_cast<std::uint32_t>(key.size());
+    h.valueSize = static_cast<std::uint32_t>(value.size());
+    h.bodyHash = prefs::PendingBodyHash(key, value);
+    h.headerHash = prefs::PendingHeaderHash(h);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes += key + value;
+    bytes.resize(prefs::PendingLog::EntryBytes(key.size(), value.size()), '\0');
+    return bytes;
+}
+
+// Flips one bit of the key in the key index's page: the table still holds the row, a lookup misses it.
+void FlipIndexByte(const fs::path& file, const std::string& key) {
+    const std::int64_t page = QueryInt(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_preferences_1'");
+    const std::int64_t size = QueryInt(file, "PRAGMA page_size");
+    std::string bytes = ReadBytes(file);
+    const std::size_t start = static_cast<std::size_t>((page - 1) * size);
+    const std::size_t at = bytes.find(key, start);
+    ASSERT_TRUE(at != std::string::npos && at < start + static_cast<std::size_t>(size)) << "key not in the index page";
+    bytes[at] ^= 0x01;
+    WriteBytes(file, bytes);
+}
+
+TEST_F(SqlitePreferencesTest, DamagedStoresKeepTheRecordOrSetItAsideWithAMessage) {
+    const fs::path pending = WithSuffix(File(), "-pending");
+    const fs::path copy = dir.Path() / "preferences-damaged-1.sqlite3";
+    TempDir elsewhere;
+    const fs::path outside = elsewhere.Path() / "outside.txt";
+    const std::string record = "{\"scene\":\"SCENE_LOBBY\"}";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::vector<std::string> told;  // in the one notice expected; none when empty
+        fs::path kept;                  // the copy that must hold the damaged bytes
+    };
+    const std::vector<Case> cases = {
+        {"change count negative", [&] { RawConnection(File()).Exec("PRAGMA user_version=-5"); },
+         {File().string(), "is damaged", "its change count is -5", copy.string(), "1 readable entry"}, copy},
+        // Not damage: the count starts again, and saves go on being committed.
+        {"change count near the top", [&] { RawConnection(File()).Exec("PRAGMA user_version=2147483646"); }, {}, {}},
+        {"flipped byte in the key index", [&] { FlipIndexByte(File(), "GameData"); },
+         {File().string(), "is damaged", "missing from index", copy.string(), "1 readable entry"}, copy},
+        {"pending change numbered near 2^64",
+         [&] { WriteBytes(pending, PendingEntry(~std::uint64_t{0} - 1, prefs::PENDING_NONE, "GameData", "{}")); },
+         {pending.string(), "change number 18446744073709551614 is out of range", copy.string() + "-pending",
+          "read from the database"},
+         WithSuffix(copy, "-pending")},
+        {"pending file symlinked",
+         [&] {
+             WriteBytes(outside, "not the store's");
+             fs::permissions(outside, fs::perms(0644));
+             fs::remove(pending);
+             fs::create_symlink(outside, pending);
+         },
+         {pending.string(), "symbolic link", copy.string() + "-pending"}, WithSuffix(copy, "-pending")},
+        // Sparse: the whole of it is never read.
+        {"pending file of 100 GB",
+         [&] {
+             WriteBytes(pending, "");
+             fs::resize_file(pending, std::uintmax_t{100} << 30);
+         },
+         {pending.string(), "107374182400 bytes, more than its ring of 33554432", copy.string() + "-pending"},
+         WithSuffix(copy, "-pending")},
+        // The database holds change 1; change 2 is lost, the later ones whole: those are kept, and
+        // the loss is told.
+        {"pending file missing a change",
+         [&] {
+             const std::string third = PendingEntry(3, 0, "user_id", "12345");
+             WriteBytes(pending, std::string(third.size(), '\0') + third +
+                                     PendingEntry(4, third.size(), "GameData", record + " "));
+         },
+         {pending.string(), "change 2 is missing", "newer changes it holds are kept"}, WithSuffix(copy, "-pending")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.Path());
+        fs::create_directories(dir.Path());
+        OpenSqlitePreferences(dir.Path())->Set("GameData", record);
+        c.damage();
+        std::string damaged;
+        const fs::path original = c.kept == copy ? File() : pending;
+        if (!c.kept.empty() && fs::is_regular_file(fs::symlink_status(original)) && fs::file_size(original) < (1u << 20))
+            damaged = ReadBytes(original);
+
+        Notices notices;
+        {
+            auto store = OpenSqlitePreferences(dir.Path(), {}, notices.Sink());
+            if (std::string(c.name) == "pending file missing a change") {
+                EXPECT_EQ(store->Get("GameData"), record + " ");
+                EXPECT_EQ(store->Get("user_id"), "12345");
+            } else {
+                EXPECT_EQ(store->Get("GameData"), record);
+            }
+            // Enough changes to wrap a count taken from a negative number or one near 2^64.
+            for (int i = 0; i < 8; ++i) store->Set("GameData", "after " + std::to_string(i));
+        }
+        if (c.told.empty()) {
+            EXPECT_THAT(notices.lines, testing::IsEmpty());
+        } else {
+            ASSERT_EQ(notices.lines.size(), 1u) << testing::PrintToString(notices.lines);
+            for (const std::string& part : c.told) EXPECT_THAT(notices.lines[0], HasSubstr(part));
+        }
+        if (!c.kept.empty()) {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(c.kept)));
+            if (!damaged.empty()) {
+                EXPECT_TRUE(ReadBytes(c.kept) == damaged);
+            }
+        }
+        // What was acknowledged after the damage is committed, and the store is sound again.
+        Notices again;
+        EXPECT_EQ(OpenSqlitePreferences(dir.Path(), {}, again.Sink())->Get("GameData"), "after 7");
+        EXPECT_THAT(again.lines, testing::IsEmpty());
+        EXPECT_GE(QueryInt(File(), "PRAGMA user_version"), 0);
+        EXPECT_LT(QueryInt(File(), "PRAGMA user_version"), 1 << 30);
+    }
+    // A link there is set aside as the link: what it pointed at is untouched.
+    EXPECT_EQ(ReadBytes(outside), "not the store's");
+    EXPECT_EQ(ModeOf(outside), 0644u);
+}
+
+TEST_F(SqlitePreferencesTest, EachDamageKeepsItsOwnCopy) {
+    OpenSqlitePreferences(dir.Path())->Set("GameData", "first");
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        RawConnection(File()).Exec("PRAGMA user_version=-1");
+        const std::string damaged = ReadBytes(File());
+        Notices notices;
+        OpenSqlitePreferences(dir.Path(), {}, notices.Sink())->Set("GameData", "round " + std::to_string(round));
+        const fs::path copy = dir.Path() / ("preferences-damaged-" + std::to_string(round) + ".sqlite3");
+        ASSERT_EQ(notices.lines.size(), 1u);
+        EXPECT_THAT(notices.lines[0], HasSubstr(copy.string()));
+        EXPECT_TRUE(ReadBytes(copy) == damaged);
+    }
+    // Each copy is a database of its own, as it stood.
+    EXPECT_EQ(QueryInt(dir.Path() / "preferences-damaged-1.sqlite3", "SELECT count(*) FROM preferences"), 1);
+    EXPECT_EQ(OpenSqlitePreferences(dir.Path())->Get("GameData"), "round 3");
+}
+
+TEST_F(SqlitePreferencesTest, ARepairCutShortIsFinishedAtTheNextOpen) {
+    OpenSqlitePreferences(dir.Path())->Set("GameData", "progress");
+    // Killed after the new file was complete and the damaged one set aside, before the names changed.
+    fs::copy_file(File(), WithSuffix(File(), "-repaired"));
+    RawConnection(File()).Exec("PRAGMA user_version=-1");
+    // Killed while a new file was still being made: dropped, and made again.
+    WriteBytes(WithSuffix(File(), "-repair"), "half a database");
+    Notices notices;
+    EXPECT_EQ(OpenSqlitePreferences(dir.Path(), {}, notices.Sink())->Get("GameData"), "progress");
+    ASSERT_EQ(notices.lines.size(), 1u);
+    EXPECT_THAT(notices.lines[0], HasSubstr("cut short"));
+    EXPECT_FALSE(fs::exists(WithSuffix(File(), "-repair")));
+    EXPECT_FALSE(fs::exists(WithSuffix(File(), "-repaired")));
+    EXPECT_EQ(QueryInt(File(), "PRAGMA user_version"), 1);
+}
+
+TEST_F(SqlitePreferencesTest, RefusedShapesAreLeftByteForByte) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"wrong columns", "CREATE TABLE preferences (name TEXT PRIMARY KEY, value TEXT)"},
+        {"a column more", "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT, stamp INTEGER)"},
+        {"no primary key", "CREATE TABLE preferences (key TEXT, value TEXT)"},
+        {"a view", "CREATE TABLE t (key TEXT, value TEXT); CREATE VIEW preferences AS SELECT * FROM t"},
+        {"an index by the name", "CREATE TABLE t (key TEXT); CREATE INDEX preferences ON t (key)"},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir.Path());
+        fs::create_directories(dir.Path());
+        {
+            RawConnection raw(File());
+            raw.Exec(sql);
+            raw.Exec("PRAGMA user_version=3");
+        }
+        fs::permissions(File(), fs::perms(0644));
+        const std::string before = ReadBytes(File());
+        std::string message = OpenError(dir.Path());
+        EXPECT_THAT(message, HasSubstr(File().string()));
+        EXPECT_THAT(message, HasSubstr("preferences"));
+        EXPECT_TRUE(ReadBytes(File()) == before);
+        EXPECT_EQ(ModeOf(File()), 0644u);
+        // Nothing beside it either: no log, no pending file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(SqlitePreferencesTest, TheChangeCountStartsAgainBeforeItPassesItsLimit) {
+    // Eight changes at most between new starts: 30 changes pass the limit three times.
+    const SqliteLogOptions small{.changeLimit = 8};
+    KillAfter(dir.Path(), false, small, [](PreferencesStore& store) {
+        for (int i = 0; i < 30; ++i) store.Set("key " + std::to_string(i % 4), "value " + std::to_string(i));
+    });
+    {
+        auto store = OpenSqlitePreferences(dir.Path(), small);
+        for (int i = 26; i < 30; ++i) EXPECT_EQ(store->Get("key " + std::to_string(i % 4)), "value " + std::to_string(i));
+        for (int i = 30; i < 40; ++i) store->Set("key " + std::to_string(i % 4), "value " + std::to_string(i));
+        store->Flush();
+        EXPECT_LE(QueryInt(File(), "PRAGMA user_version"), 8);
+    }
+    auto store = OpenSqlitePreferences(dir.Path(), small);
+    for (int i = 36; i < 40; ++i) EXPECT_EQ(store->Get("key " + std::to_string(i % 4)), "value " + std::to_string(i));
 }
 
 }  // namespace

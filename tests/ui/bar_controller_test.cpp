@@ -337,6 +337,12 @@ TEST(BarHeldItem, IconComesFromTheFirstSheetThatHasIt) {
             EXPECT_EQ(picture->Sprite(), nullptr);
         }
     }
+    // The missing icon was said once, naming where and what; a refresh does not say it again.
+    w.Bar().RefreshHeldItemAndStartUseEvent();
+    const std::string missing =
+        "Scenes/test: Canvas/SetItemIcon/Item: sprite \"icon_item_note\" is in no sheet (img/item/item or img/item/item2)";
+    EXPECT_EQ(w.LogCount(missing), 1);
+    EXPECT_TRUE(w.capture->Contains(platform::LogLevel::Warning, missing));
     w.Data().SetHeldItem("");
     EXPECT_FALSE(w.Bar().RefreshHeldItemAndStartUseEvent());
     EXPECT_FALSE(icon.ActiveSelf());

@@ -15,6 +15,7 @@
 #include "Render.h"
 #include "Room.h"
 #include "Skin.h"
+#include "ui/SkinSprites.h"
 
 namespace art {
 
@@ -50,14 +51,19 @@ long Number(const json& row, const char* name) {
     return it != row.end() && it->is_number() ? it->get<long>() : 0;
 }
 
-// Every "sheet" + "sprite" pair that a component of a template or scene names.
-void SpritesInNodes(const json& node, const std::string& file, Needs& needs) {
+// Every "sheet" + "sprite" pair that a component of a template or scene names, the textures of its
+// world objects, and the panoramas its bindings switch to.
+void PicturesInNodes(const json& node, const std::string& file, Needs& needs) {
     if (node.is_object()) {
         std::string sheet = Field(node, "sheet"), sprite = Field(node, "sprite");
         if (!sheet.empty() && !sprite.empty() && node.contains("type")) needs.sprites[sheet].emplace(sprite, file);
+        std::string texture = Field(node, "texture");
+        if (Field(node, "type") == "MeshRenderer" && !texture.empty()) needs.pictures.emplace(texture, file);
+        if (Field(node, "method") == "Chenge360View" && !Field(node, "arg").empty())
+            needs.textures.emplace("Background/" + Field(node, "arg"), file);
     }
     if (node.is_object() || node.is_array())
-        for (const json& child : node) SpritesInNodes(child, file, needs);
+        for (const json& child : node) PicturesInNodes(child, file, needs);
 }
 
 }  // namespace
@@ -89,6 +95,8 @@ Needs CollectNeeds(const fs::path& content) {
                 if (comma != std::string::npos && comma + 1 < o.size())
                     needs.sprites["Event/" + o.substr(0, comma)].emplace(o.substr(comma + 1), where);
             }
+            if (word == "VIEW_CHANGE" && !c.empty())
+                needs.textures.emplace("Background/" + c, where);
             if (word == "DISPLAY_ITEM" && !c.empty())
                 needs.sprites[c.rfind("archive", 0) == 0 ? "img/item/Archive" : "img/item/item"].emplace(c, where);
         }
@@ -103,6 +111,8 @@ Needs CollectNeeds(const fs::path& content) {
         if (!key.empty()) needs.sprites["img/item/Archive"].emplace(key, "ArchiveData " + key);
         if (!key.empty() && Field(row, "archive_format") == "IMAGE") needs.photographs.insert(key);
     }
+    for (const ui::skin::CodeSprite& c : ui::skin::CODE_SPRITES)
+        needs.sprites[std::string(c.sheet)].emplace(std::string(c.sprite), std::string(c.user));
     if (!Rows(content, "Xml/Data/MiniGameSceneData").empty())
         for (int n = 1; n <= 7; ++n) needs.sprites["Event/MiniGameAtlas2"].emplace("coffin_" + std::to_string(n), "the mini game's coffins");
     for (const char* folder : {"Prefab", "Scenes"}) {
@@ -114,7 +124,7 @@ Needs CollectNeeds(const fs::path& content) {
         std::sort(files.begin(), files.end());
         for (const fs::path& f : files) {
             std::string name = fs::relative(f, content).generic_string();
-            SpritesInNodes(ReadJson(f, name), name, needs);
+            PicturesInNodes(ReadJson(f, name), name, needs);
         }
     }
     return needs;
@@ -124,7 +134,14 @@ namespace {
 
 // One picture to make: rendered or drawn, by bands of rows on any thread.
 struct Picture {
-    std::string sheet, name;  // sheet empty: a panorama texture
+    std::string sheet, name;  // sheet empty: a panorama texture, or with `single` a picture of its own
+    bool single = false;
+    // A variant of a panorama is drawn only where it differs (the region, x0 may lie past x1: it wraps)
+    // and takes the rest from the picture it is like, once both are drawn.
+    std::string likeName;
+    Picture* like = nullptr;
+    int x0 = 0, x1 = 0, y0 = 0;
+    bool keep = false;  // a panorama that variants take pixels from
     Image image;              // a sprite while it is drawn
     Pixels pixels;            // the finished panorama or sprite, until it is written
     int rows = 0;                          // drawn in bands of rows; 0: one task draws it whole
@@ -173,6 +190,38 @@ private:
 };
 
 constexpr int BAND = 32;
+
+// The pixels of a panorama that show the boxes, with a margin for their shadows and edges: columns
+// [x0, x1) (wrapping when x0 > x1; x0 == x1 is every column) and rows [y0, y1).
+struct PanoramaRegion {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+PanoramaRegion RegionOf(const std::vector<Box>& boxes, Vec3 eye, int width, int height) {
+    double uLo = 1e9, uHi = -1e9, vLo = 1e9, vHi = -1e9, ref = -1;
+    bool everywhere = false;
+    for (const Box& b : boxes)
+        for (int k = 0; k < 8; ++k) {
+            Vec3 local{b.size.x * ((k & 1) ? 0.5 : -0.5), b.size.y * ((k & 2) ? 0.5 : -0.5), b.size.z * ((k & 4) ? 0.5 : -0.5)};
+            Vec3 d = b.center + b.rotation * local - eye;
+            double flat = Sqrt(d.x * d.x + d.z * d.z);
+            double u = 0.5 + Atan2(d.x, d.z) / (2 * PI), v = 0.5 - Atan2(d.y, flat) / PI;
+            if (ref < 0) ref = u;
+            if (u - ref > 0.5) u -= 1;  // unwrapped near the first corner
+            if (ref - u > 0.5) u += 1;
+            uLo = std::min(uLo, u), uHi = std::max(uHi, u), vLo = std::min(vLo, v), vHi = std::max(vHi, v);
+            // A box round the eye, or seen over half the turn, shows everywhere.
+            everywhere = everywhere || flat < 0.05;
+        }
+    const double MARGIN_U = 0.03, MARGIN_V = 0.05;
+    uLo -= MARGIN_U, uHi += MARGIN_U, vLo = std::max(0.0, vLo - MARGIN_V), vHi = std::min(1.0, vHi + MARGIN_V);
+    PanoramaRegion r;
+    r.y0 = int(Floor(vLo * height)), r.y1 = std::min(height, int(Floor(vHi * height)) + 1);
+    if (everywhere || uHi - uLo >= 1) return {0, 0, r.y0, r.y1};
+    r.x0 = ((int(Floor(uLo * width)) % width) + width) % width;
+    r.x1 = ((int(Floor(uHi * width)) + 1) % width + width) % width;
+    return r;
+}
 
 }  // namespace
 
@@ -250,7 +299,7 @@ Result Generate(const Options& opt) {
     }
 
     std::vector<std::unique_ptr<Picture>> pictures;
-    std::vector<std::unique_ptr<Room>> defaults;
+    std::vector<std::unique_ptr<Room>> defaults;  // bare rooms, and the rooms of variants
     std::map<const Room*, std::set<std::string>> targetsSeen;  // tap targets drawn into each room's views
     int height = opt.panoramaWidth / 2;
     for (auto& [path, where] : needs.textures) {
@@ -260,17 +309,27 @@ Result Generate(const Options& opt) {
         pic->pixels = Pixels(opt.panoramaWidth, height, 3);
         pic->rows = height;
         const Room* room;
+        const ViewSpec* view = nullptr;
         Vec3 eye;
         if (auto it = panoramas.find(name); it != panoramas.end()) {
             room = it->second.room;
-            eye = it->second.view->position;
+            view = it->second.view;
+            eye = view->position;
         } else {
             warn("no room description shows " + path + " (named by " + where + "); drawn as a bare room");
             defaults.push_back(std::make_unique<Room>(DefaultRoom(name)));
             room = defaults.back().get();
         }
+        // A variant is seen from the scene rows of the picture it is like.
+        const std::string shownAs = view && !view->like.empty() ? view->like : name;
+        if (shownAs != name) {
+            auto like = panoramas.find(shownAs);
+            if (like == panoramas.end() || like->second.room != room || !like->second.view->like.empty())
+                throw ArtError(room->file + ": the variant " + name + " is \"like\" " + shownAs +
+                               ", which is no other panorama of this description");
+        }
         std::vector<Box> targets;
-        const PanoramaRows& rows = rowsOf[name];
+        const PanoramaRows& rows = rowsOf[shownAs];
         for (const std::string& t : rows.templates) {
             fs::path file = opt.content / (t + ".json");
             if (!fs::exists(file)) {
@@ -280,10 +339,37 @@ Result Generate(const Options& opt) {
             for (Box& b : ReadTouchTargets(ReadJson(file, t + ".json"), t + ".json")) targets.push_back(b);
         }
         for (const Box& b : targets) targetsSeen[room].insert(b.name);
+        std::vector<Box> changed;  // in room coordinates
+        if (view && (!view->hide.empty() || !view->boxes.empty())) {
+            auto variant = std::make_unique<Room>(*room);
+            for (const std::string& hidden : view->hide) {
+                auto named = [&](const Box& b) { return b.name == hidden; };
+                size_t before = variant->boxes.size() + targets.size();
+                for (const Box& b : variant->boxes)
+                    if (named(b)) changed.push_back(b);
+                for (Box b : targets)
+                    if (named(b)) b.center = b.center + eye, changed.push_back(b);
+                std::erase_if(variant->boxes, named);
+                std::erase_if(targets, named);
+                if (variant->boxes.size() + targets.size() == before)
+                    throw ArtError(room->file + ": the view " + name + " hides \"" + hidden +
+                                   "\", which is neither a box nor a tap target of it");
+            }
+            for (const Box& b : view->boxes) variant->boxes.push_back(b), changed.push_back(b);
+            defaults.push_back(std::move(variant));
+            room = defaults.back().get();
+        }
         Vec3 look = EulerDegrees({8, rows.yaw, 0}) * Vec3{0, 0, 1};
-        pic->renderer = std::make_unique<Renderer>(*room, targets, eye, look, Seed(name.c_str()));
+        // A variant keeps its picture's grain, so nothing shows where the two meet.
+        pic->renderer = std::make_unique<Renderer>(*room, targets, eye, look, Seed(shownAs.c_str()));
         Renderer* r = pic->renderer.get();
-        pic->draw = [r, p = pic.get()](int y0, int y1) { r->Panorama(p->pixels, y0, y1); };
+        if (shownAs != name && !changed.empty()) {
+            PanoramaRegion region = RegionOf(changed, eye, opt.panoramaWidth, height);
+            pic->likeName = shownAs;
+            pic->x0 = region.x0, pic->x1 = region.x1, pic->y0 = region.y0;
+            pic->rows = region.y1 - region.y0;
+        }
+        pic->draw = [r, p = pic.get()](int y0, int y1) { r->Panorama(p->pixels, p->y0 + y0, p->y0 + y1, p->x0, p->x1); };
         pictures.push_back(std::move(pic));
     }
     for (auto& [sheet, sprites] : needs.sprites)
@@ -328,6 +414,24 @@ Result Generate(const Options& opt) {
             pictures.push_back(std::move(pic));
         }
 
+    for (auto& [path, where] : needs.pictures) {
+        auto pic = std::make_unique<Picture>();
+        pic->name = path;
+        pic->single = true;
+        pic->draw = [&warn, p = pic.get(), where = where](int, int) {
+            SkinPicture skin = DrawPicture(p->name);
+            if (skin.warning) warn(p->name + " (named by " + where + "): " + skin.note);
+            p->image = std::move(skin.image);
+        };
+        pictures.push_back(std::move(pic));
+    }
+
+    for (auto& pic : pictures)
+        if (!pic->likeName.empty())
+            for (auto& other : pictures)
+                if (other->sheet.empty() && !other->single && other->name == pic->likeName && other->likeName.empty())
+                    pic->like = other.get(), other->keep = true;
+
     // A look for a target no view has is most likely a renamed target: say so.
     for (const auto& room : rooms)
         for (const auto& entry : room->targets)
@@ -337,7 +441,7 @@ Result Generate(const Options& opt) {
     int threads = opt.jobs > 0 ? opt.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
     Pool pool(threads);
     std::atomic<int> written{0};
-    int total = int(needs.textures.size() + needs.sprites.size());
+    int total = int(needs.textures.size() + needs.sprites.size() + needs.pictures.size());
     auto wrote = [&](const std::string& file, int w, int h) {
         report("[" + std::to_string(++written) + "/" + std::to_string(total) + "] " + file + " (" + std::to_string(w) +
                " x " + std::to_string(h) + ")");
@@ -351,11 +455,20 @@ Result Generate(const Options& opt) {
                 p->draw(b * BAND, std::min(p->rows, (b + 1) * BAND));
                 // The last band of a panorama writes it; sheets are put together once all is drawn.
                 if (--p->bandsLeft != 0) return;
+                if (p->single) {
+                    Pixels rgba(p->image.Width(), p->image.Height(), 4);
+                    p->image.CopyTo(rgba, 0, 0);
+                    WritePng(rgba, out / (p->name + ".png"));
+                    wrote(p->name + ".png", rgba.width, rgba.height);
+                    p->image = Image();
+                    return;
+                }
                 if (p->sheet.empty()) {
+                    if (p->like) return;  // written once the picture it is like is drawn
                     std::string file = "Background/" + p->name + ".jpg";
                     WriteJpeg(p->pixels, out / file, 85);
                     wrote(file, p->pixels.width, p->pixels.height);
-                    p->pixels = Pixels();
+                    if (!p->keep) p->pixels = Pixels();
                     return;
                 }
                 // A sprite waits for its sheet in 8-bit channels, a small part of the drawing's memory.
@@ -366,6 +479,31 @@ Result Generate(const Options& opt) {
             });
     }
     pool.Run();
+
+    // Variants: outside the region where they differ, the pixels of the picture they are like.
+    for (auto& pic : pictures) {
+        Picture* p = pic.get();
+        if (!p->like) continue;
+        pool.Add([p, &out, &wrote] {
+            const Pixels& base = p->like->pixels;
+            int w = p->pixels.width, span = (p->x1 - p->x0 + w) % w;
+            if (span == 0) span = w;
+            for (int y = 0; y < p->pixels.height; ++y)
+                for (int x = 0; x < w; ++x) {
+                    bool inside = y >= p->y0 && y < p->y0 + p->rows && (x - p->x0 + w) % w < span;
+                    if (inside) continue;
+                    size_t at = (size_t(y) * size_t(w) + size_t(x)) * 3;
+                    std::copy_n(&base.bytes[at], 3, &p->pixels.bytes[at]);
+                }
+            std::string file = "Background/" + p->name + ".jpg";
+            WriteJpeg(p->pixels, out / file, 85);
+            wrote(file, w, p->pixels.height);
+            p->pixels = Pixels();
+        });
+    }
+    pool.Run();
+    for (auto& pic : pictures)
+        if (pic->keep) pic->pixels = Pixels();
 
     for (auto& entry : needs.sprites) {
         std::vector<const Picture*> parts;

@@ -15,6 +15,7 @@ struct Needs {
     std::map<std::string, std::string> textures;                         // "Background/ward_01" → where
     std::map<std::string, std::map<std::string, std::string>> sprites;  // sheet → sprite → where
     std::set<std::string> photographs;  // archives shown as pictures ("IMAGE"), not as text
+    std::map<std::string, std::string> pictures;  // pictures of their own: "Effect/sparkle" → where
 };
 
 // Reads the content's tables, templates and scenes. Throws ArtError for a file that does not parse.
@@ -38,7 +39,7 @@ struct Result {
 };
 
 // Writes every picture of Needs under `out`: panoramas as Background/NAME.jpg, sheets as NAME.json
-// beside NAME.jpg or NAME.png. Throws ArtError for bad room descriptions or templates.
+// beside NAME.jpg or NAME.png, pictures of their own as NAME.png. Throws ArtError for bad room descriptions or templates.
 Result Generate(const Options& options);
 
 }  // namespace art

@@ -1,5 +1,7 @@
 #include "Render.h"
 
+#include <algorithm>
+
 namespace art {
 
 namespace {
@@ -19,6 +21,10 @@ struct FaceHit {
 
 // Slab test in the box's own frame. A box around the eye is not drawn: it would hide everything.
 bool HitBox(const Box& b, const Vec3& o, const Vec3& d, FaceHit& out) {
+    // First the sphere round the box: most rays pass far from most boxes, and this is cheaper.
+    Vec3 oc = b.center - o;
+    double r2 = Dot(b.size, b.size) * 0.25, oc2 = Dot(oc, oc), along = Dot(oc, d);
+    if (oc2 > r2 && (along < 0 || oc2 - along * along / Dot(d, d) > r2)) return false;
     Vec3 lo = b.rotation.Inverse(o - b.center), ld = b.rotation.Inverse(d);
     double h[3] = {b.size.x * 0.5, b.size.y * 0.5, b.size.z * 0.5};
     double tmin = -1e30, tmax = 1e30;
@@ -170,6 +176,23 @@ Vec3 LookColour(const Surface& sf, const FaceHit& h, Vec3 base, Vec3& emit) {
             if (h.s > 0.38 && h.s < 0.62 && h.u > 0.6 && h.u < 0.72) return metal;
             break;
         }
+        case Look::Locker: {
+            // An open locker seen into: a metal rim, the dark inside, a shelf, and a white coat on a
+            // hanger with its shoulders under the shelf.
+            if (edge < 0.035) return base * 1.1;
+            double dx = (h.s - 0.5) * h.fs, top = (1 - h.u) * h.fu;  // metres from the middle, from the top
+            if (top > 0.2 && top < 0.24) return base * 0.9;          // the shelf's edge
+            Vec3 inside = base * (0.22 + 0.1 * Fbm(sm * 3, um * 3, sf.seed + 4));
+            double hook = (dx * dx + (top - 0.33) * (top - 0.33));
+            if (hook < 0.03 * 0.03 && hook > 0.018 * 0.018 && top < 0.33) return {0.5, 0.48, 0.44};
+            double shoulders = top - 0.36, width = shoulders < 0 ? -1 : std::min(0.26, 0.08 + shoulders * 1.6);
+            if (shoulders >= 0 && top < 1.45 && std::abs(dx) < width + shoulders * 0.04) {
+                double fold = 0.85 + 0.15 * Noise(dx * 18, top * 3, sf.seed + 6);
+                bool lapel = std::abs(dx) < 0.015 && top < 1.1;
+                return Vec3{0.78, 0.78, 0.74} * (lapel ? 0.7 : fold);
+            }
+            return inside;
+        }
         case Look::Frame: {
             double border = 0.1 * (h.fs < h.fu ? h.fs : h.fu);
             if (edge < border) return Vec3{0.42, 0.32, 0.12} * (0.8 + 0.3 * Noise(sm * 30, um * 30, sf.seed));
@@ -200,15 +223,62 @@ Renderer::Renderer(const Room& room, const std::vector<Box>& targets, Vec3 eye, 
         t.surface = it != room.targets.end() ? it->second : DefaultTargetSurface(t.name);
         targets_.push_back(t);
     }
+    for (const Box& b : boxes_) seenBoxes_.push_back(SeenFrom(eye_, b));
+    for (const Box& b : targets_) seenTargets_.push_back(SeenFrom(eye_, b));
+    for (const Light& l : room_.lights) {
+        std::vector<Shadowing>& list = shadowing_.emplace_back();
+        for (const auto* boxes : {&boxes_, &targets_})
+            for (const Box& b : *boxes)
+                list.push_back({&b, SeenFrom(l.position, b), Length(b.center - l.position) - Sqrt(Dot(b.size, b.size)) * 0.5});
+    }
 }
 
-bool Renderer::Cast(const Vec3& o, const Vec3& d, Hit& hit) const {
+Renderer::Seen Renderer::SeenFrom(const Vec3& from, const Box& b) {
+    Seen s;
+    Vec3 v = b.center - from;
+    double dist = Length(v), r = Sqrt(Dot(b.size, b.size)) * 0.5;
+    if (dist <= r * 1.001 + 1e-6) return s;
+    s.dir = v * (1.0 / dist);
+    s.sinR = r / dist;
+    s.cosR = Sqrt(1.0 - s.sinR * s.sinR);
+    return s;
+}
+
+void Renderer::Gather(const Vec3& middle, double cosSpread, Candidates& out) const {
+    // A box can be met when the angle between the bundle's middle and the box's direction is at most
+    // the bundle's spread plus the box's own angular radius, with a little margin for rounding.
+    double sinSpread = Sqrt(std::max(0.0, 1.0 - cosSpread * cosSpread));
+    auto meets = [&](const Seen& s) {
+        if (s.cosR <= -1) return true;
+        double cosSum = cosSpread * s.cosR - sinSpread * s.sinR;  // cos(spread + radius)
+        bool wide = sinSpread * s.cosR + cosSpread * s.sinR < 0;  // spread + radius past half a turn
+        return wide || Dot(middle, s.dir) >= cosSum - 1e-4;
+    };
+    out.targets.clear();
+    out.boxes.clear();
+    for (size_t i = 0; i < targets_.size(); ++i)
+        if (meets(seenTargets_[i])) out.targets.push_back(&targets_[i]);
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        if (meets(seenBoxes_[i])) out.boxes.push_back(&boxes_[i]);
+}
+
+bool Renderer::Cast(const Vec3& o, const Vec3& d, Hit& hit, const Candidates* near) const {
     // A tap target is always seen: the engine's ray cast finds it whatever is painted in front.
-    for (const Box& b : targets_)
-        if (HitBox(b, o, d, hit.face)) hit.surface = &b.surface;
+    if (near) {
+        for (const Box* b : near->targets)
+            if (HitBox(*b, o, d, hit.face)) hit.surface = &b->surface;
+    } else {
+        for (const Box& b : targets_)
+            if (HitBox(b, o, d, hit.face)) hit.surface = &b.surface;
+    }
     if (hit.surface) return hit.target = true;
-    for (const Box& b : boxes_)
-        if (HitBox(b, o, d, hit.face)) hit.surface = &b.surface;
+    if (near) {
+        for (const Box* b : near->boxes)
+            if (HitBox(*b, o, d, hit.face)) hit.surface = &b->surface;
+    } else {
+        for (const Box& b : boxes_)
+            if (HitBox(b, o, d, hit.face)) hit.surface = &b.surface;
+    }
     // The shell, from inside: the nearest of the three planes the ray leaves through.
     double best = 1e30;
     int axis = 0;
@@ -233,20 +303,24 @@ bool Renderer::Cast(const Vec3& o, const Vec3& d, Hit& hit) const {
     return hit.surface != nullptr;
 }
 
-bool Renderer::Blocked(const Vec3& from, const Vec3& to) const {
-    Vec3 d = to - from;
-    for (const auto* list : {&boxes_, &targets_})
-        for (const Box& b : *list) {
-            FaceHit f;
-            f.t = 1.0;  // only what lies between the point and the light
-            if (HitBox(b, from, d, f)) return true;
-        }
+bool Renderer::Blocked(const Vec3& from, size_t light) const {
+    const Vec3& to = room_.lights[light].position;
+    Vec3 d = to - from, v = from - to;
+    double dist = Length(v);
+    Vec3 u = v * (1.0 / dist);
+    for (const Shadowing& s : shadowing_[light]) {
+        // Only a box nearer the light than the point, in the direction of the point, can stand between.
+        if (s.near > dist || (s.seen.cosR > -1 && Dot(u, s.seen.dir) < s.seen.cosR - 1e-4)) continue;
+        FaceHit f;
+        f.t = 1.0;  // only what lies between the point and the light
+        if (HitBox(*s.box, from, d, f)) return true;
+    }
     return false;
 }
 
-Vec3 Renderer::Shade(const Vec3& dir) const {
+Vec3 Renderer::Shade(const Vec3& dir, const Candidates* near) const {
     Hit hit;
-    if (!Cast(eye_, dir, hit)) return room_.fogColour;
+    if (!Cast(eye_, dir, hit, near)) return room_.fogColour;
     const FaceHit& f = hit.face;
     Vec3 p = eye_ + dir * f.t;
     Vec3 emit;
@@ -267,26 +341,32 @@ Vec3 Renderer::Shade(const Vec3& dir) const {
             // A tap target reads as a thing: a little brighter, with a faint warm edge.
             double edge = f.s * f.fs;
             for (double e : {(1 - f.s) * f.fs, f.u * f.fu, (1 - f.u) * f.fu}) edge = e < edge ? e : edge;
+            // A faint light of its own too, so that it is found in the dark by looking.
             albedo = albedo * 1.3;
-            emit += Vec3{0.05, 0.035, 0.02} * Smooth(0.02, 0.0, edge);
+            emit += albedo * 0.012 + Vec3{0.08, 0.06, 0.035} * Smooth(0.03, 0.0, edge);
         }
     }
     Vec3 light = room_.ambient;
     Vec3 from = p + f.normal * 1e-4;
-    for (const Light& l : room_.lights) {
+    for (size_t i = 0; i < room_.lights.size(); ++i) {
+        const Light& l = room_.lights[i];
         Vec3 L = l.position - p;
         double d2 = Dot(L, L), ndl = Dot(f.normal, L) / Sqrt(d2);
-        if (ndl <= 0 || Blocked(from, l.position)) continue;
-        light += l.colour * (l.power * ndl / (0.4 + d2));
+        if (ndl <= 0) continue;
+        Vec3 add = l.colour * (l.power * ndl / (0.4 + d2));
+        // The shadow of a light this faint here would not show: no ray is sent to find it.
+        bool faint = std::max(add.x, std::max(add.y, add.z)) < 0.002;
+        if (!faint && Blocked(from, i)) continue;
+        light += add;
     }
     if (room_.flashlight > 0) {
         Vec3 q = p - eye_;
         double dist = Length(q);
         Vec3 qn = q * (1.0 / dist);
         double cosA = Dot(qn, look_);
-        double spot = Smooth(0.88, 0.975, cosA) + 0.12 * Smooth(0.55, 0.88, cosA);
+        double spot = Smooth(0.93, 0.985, cosA) + 0.06 * Smooth(0.6, 0.93, cosA);
         double ndl = -Dot(f.normal, qn);
-        if (ndl > 0 && spot > 0) light += Vec3{1.0, 0.93, 0.8} * (room_.flashlight * spot * ndl / (0.6 + 0.3 * dist * dist));
+        if (ndl > 0 && spot > 0) light += Vec3{1.0, 0.93, 0.8} * (room_.flashlight * spot * ndl / (0.6 + 0.12 * dist * dist));
     }
     Vec3 c = albedo * light + emit;
     double fog = Exp(-room_.fogDensity * f.t);
@@ -315,20 +395,38 @@ Rgba Renderer::Finish(Vec3 c, int x, int y) const {
     return {c.x + g, c.y + g, c.z + g, 1.0};
 }
 
-void Renderer::Panorama(Pixels& image, int y0, int y1) const {
+void Renderer::Panorama(Pixels& image, int y0, int y1, int x0, int x1) const {
     int w = image.width, h = image.height;
+    int span = ((x1 - x0) % w + w) % w;
+    if (span == 0) span = w;
     std::vector<double> sinYaw(static_cast<size_t>(w)), cosYaw(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         double yaw = ((x + 0.5) / w - 0.5) * 2.0 * PI;
         sinYaw[size_t(x)] = Sin(yaw);
         cosYaw[size_t(x)] = Cos(yaw);
     }
-    for (int y = y0; y < y1; ++y) {
-        double pitch = (0.5 - (y + 0.5) / h) * PI;
-        double cp = Cos(pitch), sp = Sin(pitch);
-        for (int x = 0; x < w; ++x) {
-            Vec3 d{cp * sinYaw[size_t(x)], sp, cp * cosYaw[size_t(x)]};
-            image.Set(x, y, Finish(Shade(d), x, y));
+    // Patches of TILE columns of the rows: the boxes a patch's rays may meet are found once for it.
+    constexpr int TILE = 32;
+    Candidates near;
+    auto at = [&](double u, double v) { return PanoramaDirection(u, v); };
+    for (int k0 = 0; k0 < span; k0 += TILE) {
+        int k1 = std::min(span, k0 + TILE);
+        double ua = double(x0 + k0) / w, ub = double(x0 + k1) / w, va = double(y0) / h, vb = double(y1) / h;
+        Vec3 middle = Normalize(at((ua + ub) * 0.5, (va + vb) * 0.5));
+        double cosSpread = 1;
+        for (double u : {ua, ub, (ua + ub) * 0.5})
+            for (double v : {va, vb, (va + vb) * 0.5}) cosSpread = std::min(cosSpread, Dot(middle, at(u, v)));
+        // Near the poles a patch's corners do not bound it: its rows there take every box.
+        if (va < 0.02 || vb > 0.98) cosSpread = -1;
+        Gather(middle, cosSpread, near);
+        for (int y = y0; y < y1; ++y) {
+            double pitch = (0.5 - (y + 0.5) / h) * PI;
+            double cp = Cos(pitch), sp = Sin(pitch);
+            for (int k = k0; k < k1; ++k) {
+                int x = (x0 + k) % w;
+                Vec3 d{cp * sinYaw[size_t(x)], sp, cp * cosYaw[size_t(x)]};
+                image.Set(x, y, Finish(Shade(d, &near), x, y));
+            }
         }
     }
 }
@@ -368,20 +466,34 @@ void Renderer::Flat(Image& image, const ViewSpec& view, int y0, int y1, bool dra
     int w = image.Width(), h = image.Height();
     Mat3 r = EulerDegrees({view.pitch, view.yaw, 0});
     double tanHalf = TanHalf(view), aspect = double(w) / h;
+    auto ray = [&](double sx, double sy) {
+        double nx = 2.0 * sx / w - 1.0, ny = 1.0 - 2.0 * sy / h;
+        return Normalize(r * Vec3{nx * tanHalf * aspect, ny * tanHalf, 1.0});
+    };
+    constexpr int TILE = 32;
+    Candidates near;
+    for (int xa = 0; xa < w; xa += TILE) {
+        int xb = std::min(w, xa + TILE);
+        Vec3 middle = ray((xa + xb) * 0.5, (y0 + y1) * 0.5);
+        double cosSpread = 1;
+        for (double sx : {double(xa), double(xb)})
+            for (double sy : {double(y0), double(y1)}) cosSpread = std::min(cosSpread, Dot(middle, ray(sx, sy)));
+        Gather(middle, cosSpread, near);
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = xa; x < xb; ++x) {
             Vec3 sum;
             // Four samples a pixel: a flat picture is seen whole, so its edges should be clean.
             int samples = draft ? 1 : 4;
             for (int k = 0; k < samples; ++k) {
                 double sx = x + (draft ? 0.5 : 0.25 + 0.5 * (k & 1)), sy = y + (draft ? 0.5 : 0.25 + 0.5 * (k >> 1));
                 double nx = 2.0 * sx / w - 1.0, ny = 1.0 - 2.0 * sy / h;
-                sum += Shade(Normalize(r * Vec3{nx * tanHalf * aspect, ny * tanHalf, 1.0}));
+                sum += Shade(Normalize(r * Vec3{nx * tanHalf * aspect, ny * tanHalf, 1.0}), &near);
             }
             double nx = 2.0 * (x + 0.5) / w - 1.0, ny = 1.0 - 2.0 * (y + 0.5) / h;
             double vignette = 1.0 - 0.45 * (nx * nx * 0.6 + ny * ny * 0.4);
             image.At(x, y) = Finish(sum * (vignette / samples), x, y);
         }
+    }
 }
 
 }  // namespace art

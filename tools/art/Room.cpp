@@ -8,6 +8,11 @@ namespace {
 
 using nlohmann::json;
 
+Surface Seeded(Surface s, const std::string& name) {
+    s.seed = Seed(name.c_str());
+    return s;
+}
+
 struct Reader {
     const std::string& file;
 
@@ -62,16 +67,43 @@ struct Reader {
         if (j.contains("look")) {
             static const std::pair<const char*, Look> LOOKS[] = {{"plain", Look::Plain},   {"door", Look::Door},
                                                                  {"window", Look::Window}, {"drawer", Look::Drawer},
-                                                                 {"frame", Look::Frame},   {"panel", Look::Panel}};
+                                                                 {"frame", Look::Frame},   {"panel", Look::Panel},
+                                                                 {"locker", Look::Locker}};
             std::string l = Text(j["look"], where + "/look");
             bool found = false;
             for (auto& [name, value] : LOOKS)
                 if (l == name) s.look = value, found = true;
-            if (!found) Fail(where + "/look", "\"" + l + "\" is not one of plain, door, window, drawer, frame, panel");
+            if (!found) Fail(where + "/look", "\"" + l + "\" is not one of plain, door, window, drawer, frame, panel, locker");
         }
         if (j.contains("color")) s.colour = Colour(j["color"], where + "/color");
         if (j.contains("stains")) s.stains = Clamp(Number(j["stains"], where + "/stains"), 0.0, 1.0);
         return s;
+    }
+
+    std::vector<Box> Boxes(const json& list, const std::string& at) const {
+        if (!list.is_array()) Fail(at, "a list is needed");
+        std::vector<Box> out;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const json& b = list[i];
+            std::string where = at + "/" + std::to_string(i);
+            Known(b, where, {"name", "center", "size", "yaw", "pitch", "roll", "material", "look", "color", "stains"});
+            Box box;
+            box.name = b.contains("name") ? Text(b["name"], where + "/name") : "box" + std::to_string(i);
+            if (!b.contains("center") || !b.contains("size")) Fail(where, "needs \"center\" and \"size\"");
+            box.center = Vector(b["center"], where + "/center");
+            box.size = Vector(b["size"], where + "/size");
+            Vec3 turn;
+            if (b.contains("pitch")) turn.x = Number(b["pitch"], where + "/pitch");
+            if (b.contains("yaw")) turn.y = Number(b["yaw"], where + "/yaw");
+            if (b.contains("roll")) turn.z = Number(b["roll"], where + "/roll");
+            box.rotation = EulerDegrees(turn);
+            json surface = json::object();
+            for (const char* k : {"material", "look", "color", "stains"})
+                if (b.contains(k)) surface[k] = b[k];
+            box.surface = Seeded(ReadSurface(surface, where, {}), file + box.name);
+            out.push_back(box);
+        }
+        return out;
     }
 
     static Vec3 BaseColour(Material m) {
@@ -89,11 +121,6 @@ struct Reader {
         return {0.5, 0.5, 0.5};
     }
 };
-
-Surface Seeded(Surface s, const std::string& name) {
-    s.seed = Seed(name.c_str());
-    return s;
-}
 
 }  // namespace
 
@@ -142,25 +169,7 @@ Room ParseRoom(const json& doc, const std::string& file) {
             room.lights.push_back(light);
         }
     }
-    if (doc.contains("boxes")) {
-        if (!doc["boxes"].is_array()) r.Fail("/boxes", "a list is needed");
-        for (size_t i = 0; i < doc["boxes"].size(); ++i) {
-            const json& b = doc["boxes"][i];
-            std::string where = "/boxes/" + std::to_string(i);
-            r.Known(b, where, {"name", "center", "size", "yaw", "material", "look", "color", "stains"});
-            Box box;
-            box.name = b.contains("name") ? r.Text(b["name"], where + "/name") : "box" + std::to_string(i);
-            if (!b.contains("center") || !b.contains("size")) r.Fail(where, "needs \"center\" and \"size\"");
-            box.center = r.Vector(b["center"], where + "/center");
-            box.size = r.Vector(b["size"], where + "/size");
-            if (b.contains("yaw")) box.rotation = EulerDegrees({0, r.Number(b["yaw"], where + "/yaw"), 0});
-            json surface = json::object();
-            for (const char* k : {"material", "look", "color", "stains"})
-                if (b.contains(k)) surface[k] = b[k];
-            box.surface = Seeded(r.ReadSurface(surface, where, {}), file + box.name);
-            room.boxes.push_back(box);
-        }
-    }
+    if (doc.contains("boxes")) room.boxes = r.Boxes(doc["boxes"], "/boxes");
     if (doc.contains("targets")) {
         if (!doc["targets"].is_object()) r.Fail("/targets", "an object of touch target names is needed");
         for (auto& [name, value] : doc["targets"].items())
@@ -171,7 +180,7 @@ Room ParseRoom(const json& doc, const std::string& file) {
     for (size_t i = 0; i < doc["views"].size(); ++i) {
         const json& v = doc["views"][i];
         std::string where = "/views/" + std::to_string(i);
-        r.Known(v, where, {"texture", "sheet", "sprite", "position", "yaw", "pitch", "fov", "size"});
+        r.Known(v, where, {"texture", "sheet", "sprite", "position", "yaw", "pitch", "fov", "size", "like", "hide", "boxes"});
         ViewSpec view;
         if (v.contains("texture")) view.texture = r.Text(v["texture"], where + "/texture");
         if (v.contains("sprite")) view.sprite = r.Text(v["sprite"], where + "/sprite");
@@ -181,6 +190,17 @@ Room ParseRoom(const json& doc, const std::string& file) {
         if (!view.texture.empty())
             for (const char* k : {"sheet", "yaw", "pitch", "fov", "size"})
                 if (v.contains(k)) r.Fail(where + "/" + k, "a panorama takes its turn and field of view from the scene table");
+        if (v.contains("like") || v.contains("hide") || v.contains("boxes")) {
+            if (view.texture.empty()) r.Fail(where, "only a panorama has \"like\", \"hide\" and \"boxes\"");
+            if (v.contains("like")) view.like = r.Text(v["like"], where + "/like");
+            if (view.like == view.texture) r.Fail(where + "/like", "a picture is not a variant of itself");
+            if (v.contains("hide")) {
+                const json& h = v["hide"];
+                if (!h.is_array()) r.Fail(where + "/hide", "a list of box and tap target names is needed");
+                for (size_t k = 0; k < h.size(); ++k) view.hide.push_back(r.Text(h[k], where + "/hide/" + std::to_string(k)));
+            }
+            if (v.contains("boxes")) view.boxes = r.Boxes(v["boxes"], where + "/boxes");
+        }
         if (v.contains("position")) view.position = r.Vector(v["position"], where + "/position");
         if (v.contains("yaw")) view.yaw = r.Number(v["yaw"], where + "/yaw");
         if (v.contains("pitch")) view.pitch = r.Number(v["pitch"], where + "/pitch");

@@ -20,7 +20,7 @@ struct ArtError : std::runtime_error {
 
 enum class Material { Plaster, Tiles, Wood, Metal, Cloth, Concrete, Glass, Paper, Paint };
 // A pattern laid over a box's faces: what the box is.
-enum class Look { Plain, Door, Window, Drawer, Frame, Panel };
+enum class Look { Plain, Door, Window, Drawer, Frame, Panel, Locker };
 
 struct Surface {
     Material material = Material::Plaster;
@@ -52,6 +52,13 @@ struct ViewSpec {
     Vec3 position;
     double yaw = 0, pitch = 0, fov = 60;
     int width = 750, height = 1334;
+    // Panoramas only. The boxes and tap targets named in `hide` are not drawn in this picture, `boxes`
+    // are drawn in it only. A variant, a second picture for a state the story changes (a door opened,
+    // a picture fallen), names in `like` the picture whose scene rows give its turn and tap targets;
+    // it is drawn only where it differs from that picture.
+    std::string like;
+    std::vector<std::string> hide;
+    std::vector<Box> boxes;
 };
 
 struct Room {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ArtMath.h"
 
@@ -59,12 +60,41 @@ Rgba Lit(const Rgba& c, double fx, double fy) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+// A silhouette in the w x h box at (x0, y0): `inside` says, for a point in 0..1 of the box, whether
+// the shape covers it and in which colour. Lit from the upper left, with a dark outline `outline`
+// pixels wide where the shape meets its outside, so it reads on any bar colour.
+void DrawMask(Image& img, int x0, int y0, int w, int h, const std::function<bool(double, double, Rgba&)>& inside,
+              int outline) {
+    std::vector<uint8_t> mask(size_t(w) * size_t(h));
+    std::vector<Rgba> colours(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba c;
+            mask[size_t(y * w + x)] = inside((x + 0.5) / w, (y + 0.5) / h, c);
+            colours[size_t(y * w + x)] = c;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (mask[size_t(y * w + x)]) {
+                img.Blend(x0 + x, y0 + y, Lit(colours[size_t(y * w + x)], double(x) / w, double(y) / h));
+                continue;
+            }
+            bool near = false;
+            for (int dy = -outline; dy <= outline && !near; ++dy)
+                for (int dx = -outline; dx <= outline && !near; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    near = xx >= 0 && yy >= 0 && xx < w && yy < h && mask[size_t(yy * w + xx)];
+                }
+            if (near) img.Blend(x0 + x, y0 + y, OUTLINE);
+        }
+}
+
 // One silhouette per kind of item, in a square of side s at (x, y): a mask test per pixel, then an
 // outline where the mask meets its outside.
 void ItemShape(Image& img, int x0, int y0, int s, const std::string& key) {
     auto inside = [&](double fx, double fy, Rgba& colour) -> bool {
         if (Has(key, "flashlight")) {
-            colour = {0.35, 0.36, 0.38, 1};
+            colour = {0.58, 0.6, 0.64, 1};
             bool body = fx > 0.2 && fx < 0.72 && fy > 0.4 && fy < 0.6;
             bool head = fx >= 0.72 && fx < 0.88 && fy > 0.3 + (0.88 - fx) * 0.3 && fy < 0.7 - (0.88 - fx) * 0.3;
             if (head && Has(key, "_on")) colour = {0.95, 0.88, 0.55, 1};
@@ -125,29 +155,7 @@ void ItemShape(Image& img, int x0, int y0, int s, const std::string& key) {
         if (fx > 0.62 && fy < 0.32 && fx - 0.62 > fy - 0.14) return false;
         return fx > 0.26 && fx < 0.76 && fy > 0.14 && fy < 0.86;
     };
-    std::vector<uint8_t> mask(size_t(s) * size_t(s));
-    std::vector<Rgba> colours(size_t(s) * size_t(s));
-    for (int y = 0; y < s; ++y)
-        for (int x = 0; x < s; ++x) {
-            Rgba c;
-            mask[size_t(y * s + x)] = inside((x + 0.5) / s, (y + 0.5) / s, c);
-            colours[size_t(y * s + x)] = c;
-        }
-    int outline = s >= 200 ? 3 : 2;
-    for (int y = 0; y < s; ++y)
-        for (int x = 0; x < s; ++x) {
-            if (mask[size_t(y * s + x)]) {
-                img.Blend(x0 + x, y0 + y, Lit(colours[size_t(y * s + x)], double(x) / s, double(y) / s));
-                continue;
-            }
-            bool near = false;
-            for (int dy = -outline; dy <= outline && !near; ++dy)
-                for (int dx = -outline; dx <= outline && !near; ++dx) {
-                    int xx = x + dx, yy = y + dy;
-                    near = xx >= 0 && yy >= 0 && xx < s && yy < s && mask[size_t(yy * s + xx)];
-                }
-            if (near) img.Blend(x0 + x, y0 + y, OUTLINE);
-        }
+    DrawMask(img, x0, y0, s, s, inside, s >= 200 ? 3 : 2);
 }
 
 // Aged paper: off-white to yellow, a few foxing spots and a fold down the middle.
@@ -164,19 +172,9 @@ Image AgedPaper(int w, int h, uint32_t seed) {
     return img;
 }
 
-const Rgba INK{0.2, 0.16, 0.14, 0.8};
-
-// Lines of handwriting-like strokes between rows y0 and y1.
-void Writing(Image& img, int x0, int x1, int y0, int y1, uint32_t seed) {
-    for (int line = 0; y0 + line * 34 < y1; ++line) {
-        int y = y0 + line * 34;
-        int len = x1 - x0 - int(Unit(Hash(line, 1, seed)) * (x1 - x0) * 0.3);
-        for (int x = x0; x < x0 + len; ++x) {
-            double wobble = Noise(x * 0.15, line, seed + 5) * 6 - 3;
-            if (Noise(x * 0.3, line + 50, seed) > 0.35) img.Blend(x, y + int(wobble), INK);
-        }
-    }
-}
+// A document's paper, and where on it a picture document's picture goes: above it the viewer's
+// title, below it the viewer's text.
+constexpr int PAPER_W = 600, PAPER_H = 800, PICTURE_TOP = 100, PICTURE_BOTTOM = 610;
 
 // A floor plan in faded blue ink: rooms off a corridor, each a rectangle with a door gap.
 void Plan(Image& img, int x0, int y0, int w, int h, uint32_t seed) {
@@ -202,10 +200,11 @@ void Plan(Image& img, int x0, int y0, int w, int h, uint32_t seed) {
 
 Image DocumentPhotograph(const Image& photo, const std::string& key) {
     uint32_t seed = Seed(key.c_str());
-    const int w = 600, h = 800, border = 18;
-    Image img = AgedPaper(w, h, seed);
-    int pw = std::min(photo.Width(), w - 2 * 40 - 2 * border), ph = std::min(photo.Height(), h - 200 - 2 * border);
-    int x0 = (w - pw) / 2 - border, y0 = 50;
+    const int border = 18;
+    Image img = AgedPaper(PAPER_W, PAPER_H, seed);
+    int pw = std::min(photo.Width(), PAPER_W - 2 * 40 - 2 * border);
+    int ph = std::min(photo.Height(), PICTURE_BOTTOM - PICTURE_TOP - 2 * border);
+    int x0 = (PAPER_W - pw) / 2 - border, y0 = PICTURE_TOP;
     img.FillRect(x0, y0, pw + 2 * border, ph + 2 * border, {0.92, 0.9, 0.84, 1});
     // Faded: colour drained towards sepia, blacks lifted, a little yellow.
     for (int y = 0; y < ph; ++y)
@@ -215,33 +214,31 @@ Image DocumentPhotograph(const Image& photo, const std::string& key) {
             double v = 0.12 + 0.8 * l;
             img.At(x0 + border + x, y0 + border + y) = {Mix(c.r, v * 1.08, 0.7), Mix(c.g, v, 0.7), Mix(c.b, v * 0.82, 0.7), 1};
         }
-    DrawLabel(img, Upper(LabelOf(key)), 40, y0 + ph + 2 * border + 20, w - 80, 60, 4, INK);
     return img;
 }
 
 namespace {
 
-// A document: writing on aged paper, a floor plan, or (without a rendered photograph) a faint
-// stand-in picture in a white border.
-Image Paper(int w, int h, uint32_t seed, bool photo, const std::string& key) {
-    Image img = AgedPaper(w, h, seed);
-    int m = w / 12;
-    std::string title = Upper(LabelOf(key));
+// A document's paper: a floor plan in ink, a faint stand-in photograph (no rendered one), or bare
+// paper for a written document, whose words the viewer sets on it. The paper carries no text of its
+// own: the viewer's title and text would be printed over it.
+Image Paper(uint32_t seed, bool photo, const std::string& key) {
     if (Has(key, "plan")) {
-        Plan(img, m, m * 2, w - 2 * m, h - 4 * m, seed);
-    } else if (photo) {
-        Image stand(480, 520, {0.2, 0.2, 0.19, 1});
-        for (int y = 0; y < 520; ++y)
-            for (int x = 0; x < 480; ++x) {
+        Image img = AgedPaper(PAPER_W, PAPER_H, seed);
+        const int m = PAPER_W / 12;
+        Plan(img, m, PICTURE_TOP, PAPER_W - 2 * m, PICTURE_BOTTOM - PICTURE_TOP, seed);
+        return img;
+    }
+    if (photo) {
+        Image stand(480, 470, {0.2, 0.2, 0.19, 1});
+        for (int y = 0; y < stand.Height(); ++y)
+            for (int x = 0; x < stand.Width(); ++x) {
                 double v = 0.15 + 0.25 * Fbm(x * 0.01, y * 0.01, seed + 9);
                 stand.At(x, y) = {v, v, v, 1};
             }
         return DocumentPhotograph(stand, key);
-    } else {
-        Writing(img, m, w - m, m * 2 + 60, h - m, seed);
     }
-    DrawLabel(img, title, m, m / 2, w - 2 * m, 60, 4, {0.25, 0.18, 0.14, 1});
-    return img;
+    return AgedPaper(PAPER_W, PAPER_H, seed);
 }
 
 // A stand-in picture: a dark card with the sprite's name, so a missing description shows in play.
@@ -304,6 +301,137 @@ Image SidewaysArrow(int w, int h) {
     return img;
 }
 
+// The bar's and the buttons' pictograms, in the unit square (fx to the right, fy down), off-white with
+// an accent here and there. No words: the labels are the game's texts, in the player's language.
+bool BagShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    double dx = fx - 0.5, dy = fy - 0.4, r2 = dx * dx + dy * dy;
+    if (fy < 0.4 && r2 < 0.2 * 0.2 && r2 > 0.13 * 0.13) return true;  // the handle
+    if (fx < 0.2 || fx > 0.8 || fy < 0.38 || fy > 0.84) return false;
+    double cx = std::min(fx - 0.2, 0.8 - fx), cy = std::min(fy - 0.38, 0.84 - fy);
+    if (cx < 0.07 && cy < 0.07 && (0.07 - cx) * (0.07 - cx) + (0.07 - cy) * (0.07 - cy) > 0.07 * 0.07) return false;
+    if (fy > 0.5 && fy < 0.53) return false;  // the flap's edge
+    if (fx > 0.45 && fx < 0.55 && fy > 0.53 && fy < 0.62) c = {0.62, 0.5, 0.26, 1};  // the clasp
+    return true;
+}
+
+bool DocumentShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    if (fx < 0.26 || fx > 0.74 || fy < 0.14 || fy > 0.86) return false;
+    if (fx > 0.6 && fy < 0.28 && fx - 0.6 > fy - 0.14) return false;  // the folded corner
+    for (double line : {0.4, 0.52, 0.64, 0.76})
+        if (fy > line && fy < line + 0.035 && fx > 0.34 && fx < (line > 0.7 ? 0.54 : 0.66)) return false;
+    return true;
+}
+
+bool MapShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    double pdx = fx - 0.6, pdy = fy - 0.36;
+    if (pdx * pdx + pdy * pdy < 0.09 * 0.09) return c = ACCENT, true;  // the pin
+    if (fy > 0.36 && fy < 0.5 && std::abs(pdx) < 0.09 * (0.5 - fy) / 0.14) return c = ACCENT, true;
+    if (fx < 0.16 || fx > 0.84) return false;
+    // Three panels folded in a zigzag, each a little higher or lower than its neighbour.
+    int panel = int((fx - 0.16) / (0.68 / 3));
+    double shift = panel == 1 ? 0.05 : 0.0;
+    if (fy < 0.24 + shift || fy > 0.8 + shift) return false;
+    double edge = fx - 0.16 - panel * (0.68 / 3);
+    if (edge < 0.015 && panel > 0) return false;
+    if (panel == 1) c = {0.78, 0.76, 0.7, 1};
+    return true;
+}
+
+bool BulbShape(double fx, double fy, Rgba& c) {
+    c = {0.96, 0.88, 0.6, 1};
+    double dx = fx - 0.5, dy = fy - 0.4;
+    if (dx * dx + dy * dy < 0.22 * 0.22) return true;
+    c = TEXT;
+    if (fy >= 0.56 && fy < 0.7 && std::abs(dx) < 0.1) return true;  // the neck
+    if (fy >= 0.7 && fy < 0.84 && std::abs(dx) < 0.08) return !(fy > 0.76 && fy < 0.78);  // the screw base
+    return false;
+}
+
+bool GearShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    double dx = fx - 0.5, dy = fy - 0.5, r = Sqrt(dx * dx + dy * dy);
+    if (r < 0.11) return false;  // the hole
+    if (r < 0.27) return true;
+    if (r > 0.37) return false;
+    double turn = Atan2(dy, dx) / (2 * PI) * 8;  // eight teeth
+    double f = turn - Floor(turn);
+    return f > 0.25 && f < 0.75;
+}
+
+bool CrossShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    if (fx < 0.24 || fx > 0.76 || fy < 0.24 || fy > 0.76) return false;
+    return std::abs(fx - fy) < 0.07 || std::abs(fx + fy - 1) < 0.07;
+}
+
+bool CheckShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    // Two strokes: down to the bottom point, then up to the right.
+    auto near = [&](double ax, double ay, double bx, double by) {
+        double vx = bx - ax, vy = by - ay, t = Clamp(((fx - ax) * vx + (fy - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+        double ex = fx - ax - t * vx, ey = fy - ay - t * vy;
+        return ex * ex + ey * ey < 0.065 * 0.065;
+    };
+    return near(0.24, 0.52, 0.43, 0.72) || near(0.43, 0.72, 0.78, 0.3);
+}
+
+bool ReturnShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    // A hook: along the top to the right, round, and back along the bottom; the head points left.
+    double dx = fx - 0.58, dy = fy - 0.52, r = Sqrt(dx * dx + dy * dy);
+    if (fx >= 0.58 && r > 0.14 && r < 0.26) return true;
+    if (fx > 0.34 && fx < 0.58 && fy > 0.26 && fy < 0.38) return true;
+    if (fx > 0.38 && fx < 0.58 && fy > 0.66 && fy < 0.78) return true;
+    double head = fx - 0.18;  // the arrow's head, its tip at the left
+    return head > 0 && fx < 0.38 && std::abs(fy - 0.72) < head * 0.85;
+}
+
+// A worn panel with a pictogram in a square of the panel's height, at its centre or, when the
+// panel carries a label beneath, in its upper part.
+Image PictogramButton(int w, int h, uint32_t seed, bool (*shape)(double, double, Rgba&), bool labelBelow) {
+    Image img(w, h);
+    Panel(img, 0, 0, w, h, seed);
+    int side = labelBelow ? h * 62 / 100 : h * 3 / 4;
+    int x0 = (w - side) / 2, y0 = labelBelow ? h * 8 / 100 : (h - side) / 2;
+    DrawMask(img, x0, y0, side, side, shape, 2);
+    return img;
+}
+
+// A tap's sparkle: a four-pointed star with thinner diagonal rays and a warm glow, its brightness as
+// its opacity, so that over the dark rooms it reads as light added to them.
+Image Sparkle(int s) {
+    Image img(s, s);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            double dx = (x + 0.5) / s * 2 - 1, dy = (y + 0.5) / s * 2 - 1;
+            double ax = std::abs(dx), ay = std::abs(dy), r = Sqrt(dx * dx + dy * dy);
+            double ray = std::max(Smooth(0.07, 0.0, ay) * (1 - ax), Smooth(0.07, 0.0, ax) * (1 - ay));
+            double du = std::abs(dx - dy) * 0.7071, dv = std::abs(dx + dy) * 0.7071;
+            double diagonal = std::max(Smooth(0.04, 0.0, du) * (1 - r * 1.6), Smooth(0.04, 0.0, dv) * (1 - r * 1.6));
+            double light = std::max(ray * ray, 0.6 * std::max(diagonal, 0.0)) + Exp(-r * 5.5) * 0.8;
+            light = Clamp(light, 0.0, 1.0) * Smooth(1.0, 0.85, r);
+            img.At(x, y) = {1.0, 0.94 + 0.06 * light, 0.72 + 0.28 * light, light};
+        }
+    return img;
+}
+
+// The fade at the bottom of a list that holds more than it shows, and its chevron.
+Image ListFade(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.At(x, y) = {PANEL.r, PANEL.g, PANEL.b, 0.95 * Smooth(0, 1, (y + 0.5) / h)};
+    return img;
+}
+
+bool ChevronShape(double fx, double fy, Rgba& c) {
+    c = TEXT;
+    double t = std::abs(fx - 0.5);
+    return t < 0.4 && fy > 0.2 + t * 1.1 && fy < 0.42 + t * 1.1;
+}
+
 }  // namespace
 
 bool SheetHasAlpha(const std::string& sheet) {
@@ -318,14 +446,12 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
         int s = icon ? 128 : 400;
         out.image = Image(s, s);
         if (!icon) Panel(out.image, 0, 0, s, s, seed);
-        ItemShape(out.image, s / 10, s / 20, s * 8 / 10, icon ? sprite.substr(5) : sprite);
-        int labelH = icon ? 22 : 60;
-        out.image.FillRect(4, s - labelH - 2, s - 8, labelH, {0, 0, 0, 0.55});
-        DrawLabel(out.image, LabelOf(sprite), 6, s - labelH - 2, s - 12, labelH, icon ? 2 : 4, TEXT);
+        // No caption: the item's name is the game's text, in the player's language.
+        ItemShape(out.image, s / 10, s / 10, s * 8 / 10, icon ? sprite.substr(5) : sprite);
         return out;
     }
     if (sheet.rfind("img/item/Archive", 0) == 0) {
-        out.image = Paper(600, 800, seed, photograph, sprite);
+        out.image = Paper(seed, photograph, sprite);
         if (photograph && !Has(sprite, "plan")) {
             out.warning = true;
             out.note = "a picture document no room description shows; drawn as a blank photograph";
@@ -339,11 +465,22 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             const char* label;
         };
         static const Style STYLES[] = {
-            {"btn_item", 120, 120, "ITEM"},     {"btn_archive", 120, 120, "FILE"}, {"btn_map", 120, 120, "MAP"},
-            {"btn_hint", 120, 120, "HINT"},     {"btn_config", 120, 120, "MENU"},  {"btn_close", 96, 96, "X"},
-            {"btn_back", 200, 96, "BACK"},      {"btn_ok", 200, 96, "OK"},         {"button", 300, 96, ""},
-            {"list_entry", 600, 100, ""},       {"item_slot", 140, 140, ""},       {"message_box", 700, 220, ""},
-            {"item_button_use", 200, 96, "USE"}, {"item_back", 200, 96, "BACK"},   {"hint_thinking", 600, 100, ""},
+            {"button", 300, 96, ""},         {"list_entry", 600, 100, ""},    {"item_slot", 140, 140, ""},
+            {"message_box", 700, 220, ""},   {"hint_thinking", 600, 100, ""},
+        };
+        // The bar's buttons carry their label beneath the pictogram (a text of the scene).
+        struct Pictogram {
+            const char* name;
+            int w, h;
+            bool (*shape)(double, double, Rgba&);
+            bool labelBelow;
+        };
+        static const Pictogram PICTOGRAMS[] = {
+            {"btn_item", 120, 120, BagShape, true},       {"btn_archive", 120, 120, DocumentShape, true},
+            {"btn_map", 120, 120, MapShape, true},        {"btn_hint", 120, 120, BulbShape, true},
+            {"btn_config", 120, 120, GearShape, true},    {"btn_close", 96, 96, CrossShape, false},
+            {"btn_back", 200, 96, ReturnShape, false},    {"btn_ok", 200, 96, CheckShape, false},
+            {"item_button_use", 200, 96, CheckShape, false}, {"item_back", 200, 96, ReturnShape, false},
         };
         // Unlabelled panels stretch to any size without blurring their worn border.
         constexpr int PANEL_BORDER = 16;
@@ -351,6 +488,11 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             if (sprite == st.name) {
                 out.image = Button(st.w, st.h, st.label, seed);
                 if (!*st.label) out.border = PANEL_BORDER;
+                return out;
+            }
+        for (const Pictogram& p : PICTOGRAMS)
+            if (sprite == p.name) {
+                out.image = PictogramButton(p.w, p.h, seed, p.shape, p.labelBelow);
                 return out;
             }
         if (sprite == "bar") {
@@ -363,11 +505,15 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             out.border = PANEL_BORDER;
         } else if (sprite == "list_entry_new") {
             out.image = Button(600, 100, "", seed, ACCENT);
-            out.image.FillRoundRect(500, 30, 84, 40, 8, ACCENT);
-            DrawLabel(out.image, "NEW", 500, 30, 84, 40, 3, TEXT);
+            out.image.FillRoundRect(520, 36, 56, 28, 8, ACCENT);
         } else if (sprite == "hint_cleared") {
             out.image = Button(600, 100, "", seed, GOLD);  // a bought hint: the price's gold
             out.border = PANEL_BORDER;
+        } else if (sprite == "list_fade") {
+            out.image = ListFade(600, 80);
+        } else if (sprite == "list_more") {
+            out.image = Image(48, 32);
+            DrawMask(out.image, 0, 0, 48, 32, ChevronShape, 2);
         } else if (sprite == "magatama") {
             out.image = Magatama(96);
         } else if (sprite == "arrow_sideways") {
@@ -387,6 +533,18 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
     out.image = full ? Card(750, 1334, sprite, seed) : Card(256, 256, sprite, seed);
     out.warning = true;
     out.note = "no room description shows it; drawn as a labelled card";
+    return out;
+}
+
+SkinPicture DrawPicture(const std::string& path) {
+    SkinPicture out;
+    if (path == "Effect/sparkle") {
+        out.image = Sparkle(128);
+        return out;
+    }
+    out.image = Card(256, 256, path, Seed(path.c_str()));
+    out.warning = true;
+    out.note = "not a picture the generator knows; drawn as a labelled card";
     return out;
 }
 

@@ -18,6 +18,9 @@ struct SkinPicture {
 };
 // `photograph`: a document that is a picture (drawn as a faded photograph rather than writing).
 SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool photograph);
+// A picture of its own, outside any sheet (a texture of a world object: "Effect/sparkle"), with
+// transparency.
+SkinPicture DrawPicture(const std::string& path);
 
 // A rendered picture made into a picture document: a faded photograph in a white border on aged
 // paper (600 x 800), captioned with its key.

@@ -8,7 +8,7 @@ cmake_minimum_required(VERSION 3.25)
 set(content ${SOURCE_DIR}/content)
 set(stamp ${content}/Background/.generated)
 file(GLOB_RECURSE inputs ${content}/Rooms/*.json ${content}/Xml/Data/*.json ${content}/Prefab/*.json
-     ${content}/Scenes/*.json ${SOURCE_DIR}/tools/art/*)
+     ${content}/Scenes/*.json ${SOURCE_DIR}/tools/art/* ${SOURCE_DIR}/src/ui/SkinSprites.h)
 set(stale OFF)
 if(NOT EXISTS ${stamp})
   set(stale ON)

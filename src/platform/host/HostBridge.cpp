@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Engine.h"
+#include "platform/host/Achievements.h"
 #include "platform/host/UrlOpener.h"
 
 namespace platform {
@@ -17,9 +18,13 @@ void CallHostMethod(Engine& engine, const std::string& method) {
 
 void LoggingHostBridge::CallActivityMethod(const std::string& method) { log_.Info("host: " + method); }
 
+void LoggingAchievementService::Submit(const std::string& number) { log_.Info("achievement: " + number); }
+
 void InstallHeadlessHost(Engine& engine) {
     if (!engine.GetService<HostBridge>()) engine.SetService<HostBridge>(std::make_shared<LoggingHostBridge>(engine.GetLog()));
     if (!engine.GetService<UrlOpener>()) engine.SetService<UrlOpener>(std::make_shared<LoggingUrlOpener>(engine.GetLog()));
+    if (!engine.GetService<AchievementService>())
+        engine.SetService<AchievementService>(std::make_shared<LoggingAchievementService>(engine.GetLog()));
 }
 
 }  // namespace platform

@@ -36,8 +36,8 @@ public:
     std::vector<std::string> calls;
 };
 
-// The headless runner stands in for the host: a logging bridge and a logging URL opener, each only where
-// the front end has not installed its own.
+// The headless runner stands in for the host: a logging bridge, URL opener and achievements service, each
+// only where the front end has not installed its own.
 void InstallHeadlessHost(Engine& engine);
 
 }  // namespace platform

@@ -52,6 +52,11 @@ bool InputModule::IsKeyName(std::string_view name) {
     if (k.size() == 1) return (k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9');
     for (const char* n : {"space", "return", "escape", "backspace", "tab", "up", "down", "left", "right"})
         if (k == n) return true;
+    // f1 … f12
+    if (k.size() >= 2 && k.size() <= 3 && k[0] == 'f' && k[1] >= '1' && k[1] <= '9') {
+        if (k.size() == 2) return true;
+        return k[1] == '1' && k[2] >= '0' && k[2] <= '2';
+    }
     return false;
 }
 

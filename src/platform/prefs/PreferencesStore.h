@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -45,17 +46,31 @@ inline constexpr std::string_view PREFERENCES_FILE_NAME = "preferences.sqlite3";
 // the thread waits for it once the log passes `logLimitBytes`, so the log never grows without bound.
 // Without a pending log (another store of this folder has it, or `pendingBytes` is 0) and for a value
 // larger than a quarter of it, a Set commits on the caller's thread.
+//
+// The database counts the changes it holds, up to `changeLimit` (at most 2^31 - 1, what the
+// database's header keeps); the count starts again from 0 once everything is committed, at an open
+// that finds it past half the limit or when a change would pass it. Tests set it low.
 struct SqliteLogOptions {
     std::uint64_t checkpointFromBytes = 4u << 20;
     std::uint64_t logLimitBytes = 32u << 20;
     std::uint64_t pendingBytes = 32u << 20;
+    std::uint64_t changeLimit = 0x7fffffff;
 };
 
+// Told, once per damaged file, what opening the store found and did; the store goes on.
+using PreferencesNotice = std::function<void(const std::string& message)>;
+
 // One SQLite database "preferences.sqlite3" in dataDir (created, with the folder, if missing).
-// The file (and its -wal, -shm and -pending companions) gets mode 0600. A file there that is not a SQLite
-// database is refused with PreferencesError and left as it is.
+// The file (and its -wal, -shm and -pending companions) gets mode 0600.
+//
+// Refused with PreferencesError, and left byte for byte as it is: a file there that is not a SQLite
+// database, and a database whose "preferences" is not a table of the columns key and value with key
+// unique. A damaged one (SQLite's integrity check fails, or its change count cannot be trusted) is
+// kept as "preferences-damaged-N.sqlite3" beside it, never written again, and its readable entries are
+// carried over into a new file; a damaged pending file is kept the same way. Each is told to `notice`
+// (without one, to standard error).
 std::unique_ptr<PreferencesStore> OpenSqlitePreferences(const std::filesystem::path& dataDir,
-                                                        SqliteLogOptions log = {});
+                                                        SqliteLogOptions log = {}, PreferencesNotice notice = {});
 
 // For tests: nothing touches the disk.
 std::unique_ptr<PreferencesStore> MakeMemoryPreferences();

@@ -1,52 +1,46 @@
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
-#define XXH_INLINE_ALL
-#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/prefs/PendingLog.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/prefs/StoreFiles.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr mode_t FILE_MODE = 0600;
+using prefs::Change;
+using prefs::ChangeKind;
+using prefs::DamagedCopies;
+using prefs::Fail;
+using prefs::FILE_MODE;
+using prefs::PendingLog;
+using prefs::Quoted;
+using prefs::RestrictMode;
 // Long enough to ride out another instance's write or checkpoint, short enough not to freeze a frame
 // for long when something holds the file for good.
 constexpr int BUSY_TIMEOUT_MS = 1000;
 // The first bytes of every SQLite database file, its terminating NUL included.
 constexpr char SQLITE_MAGIC[] = "SQLite format 3";
 constexpr off_t SQLITE_HEADER_SIZE = 100;
-
-[[noreturn]] void Fail(const fs::path& file, std::string_view action, std::string_view reason) {
-    std::string message = "preferences file \"";
-    message += file.string();
-    message += "\": ";
-    message += action;
-    message += ": ";
-    message += reason;
-    throw PreferencesError(message);
-}
 
 // sqlite3_bind_text reads a null pointer as SQL NULL, which an empty string_view may carry.
 const char* NonNull(std::string_view text) {
@@ -108,16 +102,6 @@ void PrepareFile(const fs::path& file) {
     if (!database) Fail(file, "cannot open", sqlite3_errstr(SQLITE_NOTADB));
 }
 
-void RestrictMode(const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        if (errno == ENOENT) return;
-        Fail(file, "cannot read file mode", std::strerror(errno));
-    }
-    if ((info.st_mode & 07777) == FILE_MODE) return;
-    if (::chmod(file.c_str(), FILE_MODE) != 0) Fail(file, "cannot set file mode", std::strerror(errno));
-}
-
 DbPtr OpenConnection(const fs::path& file) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -127,212 +111,42 @@ DbPtr OpenConnection(const fs::path& file) {
     return db;
 }
 
-enum class ChangeKind : std::uint32_t { Set = 1, Delete = 2 };
-
-struct Change {
-    std::uint64_t seq;
-    ChangeKind kind;
-    std::string key;
-    std::string value;
-};
-
-// Changes written ahead of the database. A change is safe from a killed process once its bytes are
-// in the operating system, which one write to this file achieves in tens of microseconds; the
-// store's writer thread then commits it to the database, where syncs can take milliseconds. A ring
-// of entries, each naming the one before it; the store never lets a new entry overwrite one the
-// database does not hold yet. What a killed process left is found again by following the chain back
-// from the newest whole entry, and committed before anything else.
-class PendingLog {
-public:
-    // Returns null when another store holds the file (only one may write ahead in a folder), or the
-    // file system cannot lock it: such a store commits on the caller's thread.
-    static std::unique_ptr<PendingLog> Open(const fs::path& file, std::uint64_t capacity) {
-        int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FILE_MODE);
-        if (fd < 0) Fail(file, "cannot open", std::strerror(errno));
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int err = errno;
-            ::close(fd);
-            if (err == EWOULDBLOCK || err == ENOLCK || err == EOPNOTSUPP) return nullptr;
-            Fail(file, "cannot lock", std::strerror(err));
-        }
-        auto log = std::unique_ptr<PendingLog>(new PendingLog(file, fd, capacity));
-        RestrictMode(file);
-        return log;
-    }
-    ~PendingLog() { ::close(fd_); }
-    PendingLog(const PendingLog&) = delete;
-    PendingLog& operator=(const PendingLog&) = delete;
-
-    std::uint64_t Capacity() const { return capacity_; }
-    static std::uint64_t EntryBytes(std::size_t keySize, std::size_t valueSize) {
-        return (sizeof(Header) + keySize + valueSize + ALIGN - 1) / ALIGN * ALIGN;
-    }
-
-    // The changes a killed process left, oldest first; `newestSeq` gets the number of the newest.
-    std::vector<Change> Recover(std::uint64_t& newestSeq) const {
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0) Fail(file_, "cannot read", std::strerror(errno));
-        std::string data(static_cast<std::size_t>(info.st_size), '\0');
-        std::size_t got = 0;
-        while (got < data.size()) {
-            ssize_t n = ::pread(fd_, data.data() + got, data.size() - got, static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) Fail(file_, "cannot read", std::strerror(errno));
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        data.resize(got);
-
-        // Every whole entry by its offset; a torn one fails its hash.
-        std::unordered_map<std::uint64_t, Header> whole;
-        const Header* newest = nullptr;
-        std::uint64_t newestAt = 0;
-        for (std::uint64_t at = 0; at + sizeof(Header) <= data.size(); at += ALIGN) {
-            Header h;
-            std::memcpy(&h, data.data() + at, sizeof h);
-            if (h.magic != MAGIC || h.headerHash != HeaderHash(h)) continue;
-            if (h.kind != static_cast<std::uint32_t>(ChangeKind::Set) &&
-                h.kind != static_cast<std::uint32_t>(ChangeKind::Delete))
-                continue;
-            const std::uint64_t body = std::uint64_t{h.keySize} + h.valueSize;
-            if (body > data.size() - at - sizeof(Header)) continue;
-            const char* key = data.data() + at + sizeof(Header);
-            if (h.bodyHash != BodyHash({key, h.keySize}, {key + h.keySize, h.valueSize})) continue;
-            const Header& kept = whole.emplace(at, h).first->second;
-            if (!newest || h.seq > newest->seq) {
-                newest = &kept;
-                newestAt = at;
-            }
-        }
-        newestSeq = newest ? newest->seq : 0;
-
-        std::vector<std::uint64_t> chain;
-        for (std::uint64_t at = newestAt; newest;) {
-            chain.push_back(at);
-            const Header& h = whole.at(at);
-            if (h.prev == NONE) break;
-            auto before = whole.find(h.prev);
-            if (before == whole.end() || before->second.seq != h.seq - 1 || before->second.session != h.session)
-                break;
-            at = h.prev;
-        }
-        std::vector<Change> changes;
-        changes.reserve(chain.size());
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const Header& h = whole.at(*it);
-            const char* key = data.data() + *it + sizeof(Header);
-            changes.push_back({h.seq, static_cast<ChangeKind>(h.kind), std::string(key, h.keySize),
-                               std::string(key + h.keySize, h.valueSize)});
-        }
-        return changes;
-    }
-
-    // Forgets every entry, once the database holds them all.
-    void Clear() {
-        if (::ftruncate(fd_, 0) != 0) Fail(file_, "cannot clear", std::strerror(errno));
-        head_ = 0;
-        last_ = NONE;
-    }
-
-    // Where the next entry of `bytes` would start, counted in bytes ever written (skipping the ring's
-    // end when the entry would not fit before it). The ring offset is that modulo the capacity.
-    std::uint64_t PlaceFor(std::uint64_t bytes) const {
-        std::uint64_t offset = head_ % capacity_;
-        return offset + bytes > capacity_ ? head_ + (capacity_ - offset) : head_;
-    }
-
-    // Writes an entry at `at` (from PlaceFor). On failure the log is as before and nothing refers to
-    // the bytes written.
-    void Write(std::uint64_t at, std::uint64_t seq, ChangeKind kind, std::string_view key, std::string_view value,
-               std::string_view action) {
-        Header h{};
-        h.magic = MAGIC;
-        h.kind = static_cast<std::uint32_t>(kind);
-        h.session = session_;
-        h.seq = seq;
-        h.prev = last_;
-        h.keySize = static_cast<std::uint32_t>(key.size());
-        h.valueSize = static_cast<std::uint32_t>(value.size());
-        h.bodyHash = BodyHash(key, value);
-        h.headerHash = HeaderHash(h);
-        iovec parts[3] = {{&h, sizeof h},
-                          {const_cast<char*>(key.data()), key.size()},
-                          {const_cast<char*>(value.data()), value.size()}};
-        const std::uint64_t offset = at % capacity_;
-        iovec* part = parts;
-        int left = 3;
-        std::uint64_t written = 0;
-        while (left > 0) {
-            ssize_t n = ::pwritev(fd_, part, left, static_cast<off_t>(offset + written));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) Fail(file_, action, n == 0 ? std::strerror(ENOSPC) : std::strerror(errno));
-            written += static_cast<std::uint64_t>(n);
-            // A short write (a signal, a nearly full disk): go on from where it stopped.
-            auto done = static_cast<std::size_t>(n);
-            while (left > 0 && done >= part->iov_len) {
-                done -= part->iov_len;
-                ++part;
-                --left;
-            }
-            if (left > 0) {
-                part->iov_base = static_cast<char*>(part->iov_base) + done;
-                part->iov_len -= done;
-            }
-        }
-        last_ = offset;
-        head_ = at + EntryBytes(key.size(), value.size());
-    }
-
-private:
-    struct Header {
-        std::uint32_t magic;
-        std::uint32_t kind;
-        std::uint64_t session;
-        std::uint64_t seq;
-        std::uint64_t prev;  // ring offset of entry seq - 1 of the same session, or NONE
-        std::uint32_t keySize;
-        std::uint32_t valueSize;
-        std::uint64_t bodyHash;    // of the key and the value
-        std::uint64_t headerHash;  // of the fields above
-    };
-    static_assert(sizeof(Header) == 56);
-    static constexpr std::uint32_t MAGIC = 0x4c505253;
-    static constexpr std::uint64_t NONE = ~std::uint64_t{0};
-    static constexpr std::uint64_t ALIGN = 8;
-
-    PendingLog(fs::path file, int fd, std::uint64_t capacity)
-        : file_(std::move(file)), fd_(fd), capacity_(capacity), session_(NewSession()) {}
-
-    static std::uint64_t NewSession() {
-        std::random_device random;
-        return (std::uint64_t{random()} << 32) ^ random();
-    }
-    static std::uint64_t HeaderHash(const Header& h) { return XXH3_64bits(&h, offsetof(Header, headerHash)); }
-    static std::uint64_t BodyHash(std::string_view key, std::string_view value) {
-        return XXH3_64bits_withSeed(value.data(), value.size(), XXH3_64bits(key.data(), key.size()));
-    }
-
-    fs::path file_;
-    int fd_;
-    std::uint64_t capacity_;
-    std::uint64_t session_;
-    std::uint64_t head_ = 0;
-    std::uint64_t last_ = NONE;
-};
-
 // Values by key over two connections: the caller's thread reads (and, without a pending log, writes)
 // on one; the store's writer thread commits the pending log and copies the database's own log back on
 // the other.
 class SqlitePreferences final : public PreferencesStore {
 public:
-    SqlitePreferences(fs::path file, SqliteLogOptions log) : file_(std::move(file)), options_(log) {
+    SqlitePreferences(fs::path file, SqliteLogOptions log, PreferencesNotice notice)
+        : file_(std::move(file)), options_(log), notice_(std::move(notice)) {
+        if (options_.changeLimit < 2 || options_.changeLimit > MOST_CHANGES)
+            Fail(file_, "cannot open", "change limit out of range: " + std::to_string(options_.changeLimit));
+        if (!notice_) notice_ = [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); };
+        FinishRepair();
         PrepareFile(file_);
         db_ = OpenConnection(file_);
+        // Until the file has passed the checks below it is only read: closing must not copy its log
+        // back into it either.
+        sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-        // Reads the header and the schema and writes nothing: anything that is not a database
-        // stops here, before the journal mode or the table could change a byte of it.
+        // Reads the header and the schema: anything that is not a database stops here.
         Exec(db_.get(), "SELECT count(*) FROM sqlite_master", "cannot open");
         if (sqlite3_db_readonly(db_.get(), "main") == 1) Fail(file_, "cannot open", "opened read-only");
+        const std::string keyIndex = CheckShape();
+        std::string damage = IntegrityProblem();
+        std::optional<std::uint64_t> held = ReadCount(damage);
+
+        DamagedCopies copies(file_);
+        if (options_.pendingBytes > 0)
+            pending_ = PendingLog::Open(Companion("-pending"), options_.pendingBytes, copies, notice_);
+        prefs::RecoveredChanges recovered;
+        if (pending_) recovered = pending_->Recover(held, options_.changeLimit, copies, notice_);
+        std::uint64_t count = held.value_or(0);
+        if (!recovered.changes.empty()) count = std::max(count, recovered.changes.back().seq);
+        if (!damage.empty()) {
+            Repair(damage, keyIndex, recovered.changes, count, copies);
+            recovered.changes.clear();
+        }
+        sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
         // A new database gets 16 KB pages: a save of a large record writes a quarter of the log
         // frames, and twice the system calls, that 4 KB pages take. An existing one keeps its own.
@@ -342,8 +156,7 @@ public:
             Fail(file_, "cannot open", "write-ahead logging unavailable (journal mode " + mode + ")");
         SetConnectionPragmas(db_.get());
         frameBytes_ = std::stoull(QueryText("PRAGMA page_size", "cannot open")) + WAL_FRAME_HEADER_BYTES;
-        Exec(db_.get(), "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-             "cannot open");
+        Exec(db_.get(), CREATE_TABLE, "cannot open");
 
         get_ = Prepare(db_.get(), "SELECT value FROM preferences WHERE key = ?1");
         has_ = Prepare(db_.get(), "SELECT 1 FROM preferences WHERE key = ?1");
@@ -356,8 +169,10 @@ public:
         RestrictMode(Companion("-wal"));
         RestrictMode(Companion("-shm"));
 
-        if (options_.pendingBytes > 0) pending_ = PendingLog::Open(Companion("-pending"), options_.pendingBytes);
-        if (pending_) Recover();
+        if (pending_) {
+            CommitRecovered(recovered.changes, count);
+            if (lastSeq_ >= options_.changeLimit / 2) Renumber();
+        }
 
         writerDb_ = OpenConnection(file_);
         // A connection learns that the database is in WAL mode only when it first reads it; until then
@@ -455,6 +270,10 @@ private:
         "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
     static constexpr const char* DELETE = "DELETE FROM preferences WHERE key = ?1";
+    static constexpr const char* CREATE_TABLE =
+        "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+    // The database's header keeps its count of changes as a signed 32-bit number.
+    static constexpr std::uint64_t MOST_CHANGES = 0x7fffffff;
     // How long a change waits for room in the pending log before the store reports that the database
     // is not taking changes.
     static constexpr auto ROOM_WAIT = std::chrono::seconds(2);
@@ -484,17 +303,14 @@ private:
         return pending_ && PendingLog::EntryBytes(key.size(), value.size()) <= pending_->Capacity() / 4;
     }
 
-    // Commits what a killed process left in the pending log, before anything reads the database. The
-    // database's user_version counts the changes it holds: entries the log still shows from before
-    // that (the log is not synced, so after a power cut it may show old ones) are not replayed.
-    void Recover() {
-        const std::uint64_t held = std::stoull(QueryText("PRAGMA user_version", "cannot open"));
-        std::uint64_t newest = 0;
-        std::vector<Change> changes = pending_->Recover(newest);
-        std::erase_if(changes, [&](const Change& change) { return change.seq <= held; });
+    // Commits what a killed process left in the pending log, before anything reads the database, with
+    // `count`, the number of the newest change, as the database's count. The count is what keeps entries
+    // the log still shows from before it (the log is not synced, so after a power cut it may show old
+    // ones) from being replayed.
+    void CommitRecovered(std::vector<Change>& changes, std::uint64_t count) {
         if (!changes.empty()) {
             Batch batch;
-            batch.seq = newest;
+            batch.seq = count;
             for (Change& change : changes) {
                 auto value = change.kind == ChangeKind::Set ? std::make_shared<const std::string>(std::move(change.value))
                                                             : nullptr;
@@ -504,14 +320,211 @@ private:
             if (!error.empty()) Fail(file_, "cannot recover the pending changes", error);
         }
         pending_->Clear();
-        lastSeq_ = committedSeq_ = std::max(held, newest);
+        lastSeq_ = committedSeq_ = count;
     }
 
-    // Sets the count of changes the database holds (a 32-bit number: wraps after 2^31 changes, which
-    // at one a second is 68 years).
-    static std::string CountSql(std::uint64_t seq) {
-        return "PRAGMA user_version=" + std::to_string(seq & 0x7fffffffu);
+    // Starts the count of changes again from 0, with everything committed: the pending log is emptied
+    // on disk first, so that no entry it could show after a power cut is numbered above the new count.
+    void Renumber() {
+        pending_->Clear();
+        pending_->Sync();
+        Exec(db_.get(), "PRAGMA synchronous=FULL", "cannot start the change count again");
+        Exec(db_.get(), "PRAGMA user_version=0", "cannot start the change count again");
+        Exec(db_.get(), "PRAGMA synchronous=NORMAL", "cannot start the change count again");
+        lastSeq_ = committedSeq_ = 0;
+        pendingEnd_ = committedEnd_ = 0;
     }
+
+    // Refuses, before anything is written, a "preferences" that is not what the store would have made;
+    // returns the name of the unique index on its key, empty when there is no such table yet.
+    std::string CheckShape() {
+        const std::string refused = "cannot open";
+        StmtPtr object = PrepareFor(db_.get(), "SELECT type, sql FROM sqlite_master WHERE name = 'preferences' COLLATE NOCASE",
+                                    refused);
+        int rc = sqlite3_step(object.get());
+        if (rc == SQLITE_DONE) return {};
+        if (rc != SQLITE_ROW) Fail(file_, refused, sqlite3_errmsg(db_.get()));
+        const std::string type = ColumnText(object.get(), 0);
+        std::string sql = ColumnText(object.get(), 1);
+        std::transform(sql.begin(), sql.end(), sql.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (type != "table")
+            Fail(file_, refused, "\"preferences\" is " + std::string(type == "index" ? "an " : "a ") + type + ", not a table");
+        if (sql.rfind("create virtual", 0) == 0) Fail(file_, refused, "\"preferences\" is a virtual table");
+
+        StmtPtr columns = PrepareFor(db_.get(), "SELECT lower(name) FROM pragma_table_xinfo('preferences')", refused);
+        std::vector<std::string> names;
+        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) names.push_back(ColumnText(columns.get(), 0));
+        if (rc != SQLITE_DONE) Fail(file_, refused, sqlite3_errmsg(db_.get()));
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted != std::vector<std::string>{"key", "value"}) {
+            std::string found;
+            for (const std::string& name : names) found += (found.empty() ? "" : ", ") + name;
+            Fail(file_, refused, "table \"preferences\" has the columns (" + found + "), not (key, value)");
+        }
+
+        StmtPtr index = PrepareFor(db_.get(),
+                                   "SELECT l.name FROM pragma_index_list('preferences') AS l "
+                                   "WHERE l.\"unique\" AND NOT l.partial "
+                                   "AND (SELECT count(*) FROM pragma_index_info(l.name)) = 1 "
+                                   "AND (SELECT lower(name) FROM pragma_index_info(l.name)) = 'key'",
+                                   refused);
+        rc = sqlite3_step(index.get());
+        if (rc == SQLITE_DONE) Fail(file_, refused, "table \"preferences\" has no primary key on \"key\"");
+        if (rc != SQLITE_ROW) Fail(file_, refused, sqlite3_errmsg(db_.get()));
+        return ColumnText(index.get(), 0);
+    }
+
+    // SQLite's own check, in full: its quick check passes a key index whose entries no longer match the
+    // table, where a lookup misses the saved record. Empty when the file is sound. A few milliseconds
+    // at most for the store's few pages (performance.md, "Opening the store").
+    std::string IntegrityProblem() {
+        StmtPtr check = PrepareFor(db_.get(), "PRAGMA integrity_check(3)", "cannot open");
+        std::string problem;
+        int rc;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            std::string line = ColumnText(check.get(), 0);
+            if (line == "ok") continue;
+            problem += (problem.empty() ? "" : "; ") + line;
+        }
+        if (rc == SQLITE_DONE) return problem;
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+            return (problem.empty() ? "" : problem + "; ") + sqlite3_errmsg(db_.get());
+        Fail(file_, "cannot open", sqlite3_errmsg(db_.get()));
+    }
+
+    // The database's count of changes; none, and `damage` says why, when it cannot be one of ours.
+    std::optional<std::uint64_t> ReadCount(std::string& damage) {
+        StmtPtr stmt = PrepareFor(db_.get(), "PRAGMA user_version", "cannot open");
+        if (sqlite3_step(stmt.get()) != SQLITE_ROW) Fail(file_, "cannot open", sqlite3_errmsg(db_.get()));
+        const sqlite3_int64 count = sqlite3_column_int64(stmt.get(), 0);
+        if (count >= 0) return static_cast<std::uint64_t>(count);
+        damage += (damage.empty() ? "" : "; ") + ("its change count is " + std::to_string(count));
+        return std::nullopt;
+    }
+
+    // What can still be read of a damaged table: a scan of the table, then each row the key index
+    // names, looked up by its row number (a scan stops at the first page it cannot read).
+    std::map<std::string, std::string> ReadableRows(const std::string& keyIndex) {
+        std::map<std::string, std::string> rows;
+        auto take = [&](sqlite3_stmt* stmt, bool replace) {
+            auto* key = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+            std::string keyText(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+            if (sqlite3_column_type(stmt, 0) == SQLITE_NULL || sqlite3_column_type(stmt, 1) == SQLITE_NULL) return;
+            auto* value = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
+            std::string valueText(value ? value : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+            if (replace || !rows.count(keyText)) rows[std::move(keyText)] = std::move(valueText);
+        };
+        auto prepare = [&](const std::string& sql) {
+            sqlite3_stmt* raw = nullptr;
+            sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
+            return StmtPtr(raw);
+        };
+        if (StmtPtr scan = prepare("SELECT key, value FROM preferences NOT INDEXED ORDER BY rowid")) {
+            while (sqlite3_step(scan.get()) == SQLITE_ROW) take(scan.get(), true);
+        }
+        if (keyIndex.empty()) return rows;
+        std::string quoted;
+        for (char c : keyIndex) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        std::vector<sqlite3_int64> rowids;
+        if (StmtPtr named = prepare("SELECT rowid FROM preferences INDEXED BY \"" + quoted + "\"")) {
+            while (sqlite3_step(named.get()) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(named.get(), 0));
+        }
+        if (StmtPtr row = prepare("SELECT key, value FROM preferences NOT INDEXED WHERE rowid = ?1")) {
+            for (sqlite3_int64 rowid : rowids) {
+                sqlite3_bind_int64(row.get(), 1, rowid);
+                if (sqlite3_step(row.get()) == SQLITE_ROW) take(row.get(), false);
+                sqlite3_reset(row.get());
+            }
+        }
+        return rows;
+    }
+
+    // Sets a damaged database aside and puts in its place a new one holding what could be read of
+    // it, the pending log's `changes` on top, and `count` as its count. The damaged file is not
+    // written: the new one is made beside it, complete and synced, before the names change.
+    void Repair(const std::string& damage, const std::string& keyIndex, const std::vector<Change>& changes,
+                std::uint64_t count, DamagedCopies& copies) {
+        std::map<std::string, std::string> rows = ReadableRows(keyIndex);
+        const std::size_t carried = rows.size();
+        for (const Change& change : changes) {
+            if (change.kind == ChangeKind::Set)
+                rows[change.key] = change.value;
+            else
+                rows.erase(change.key);
+        }
+        db_.reset();  // without copying its log back
+
+        const fs::path building = Companion("-repair");
+        RemoveBuilding();
+        PrepareFile(building);
+        {
+            DbPtr fresh = OpenConnection(building);
+            Exec(fresh.get(), "PRAGMA page_size=16384", "cannot write the repaired copy");
+            Exec(fresh.get(), "PRAGMA synchronous=FULL", "cannot write the repaired copy");
+            Exec(fresh.get(), "BEGIN", "cannot write the repaired copy");
+            Exec(fresh.get(), CREATE_TABLE, "cannot write the repaired copy");
+            StmtPtr insert = PrepareFor(fresh.get(), UPSERT, "cannot write the repaired copy");
+            for (const auto& [key, value] : rows) {
+                if (!Apply({insert.get(), nullptr}, key, std::string_view(value)))
+                    Fail(building, "cannot write \"" + key + "\"", sqlite3_errmsg(fresh.get()));
+            }
+            Exec(fresh.get(), CountSql(count).c_str(), "cannot write the repaired copy");
+            Exec(fresh.get(), "COMMIT", "cannot write the repaired copy");
+        }
+        const fs::path copy = copies.Keep(file_, "");
+        if (fs::exists(fs::symlink_status(Companion("-wal")))) copies.Keep(Companion("-wal"), "-wal");
+        prefs::SyncFolder(file_.parent_path());
+        if (::rename(building.c_str(), Companion("-repaired").c_str()) != 0)
+            Fail(building, "cannot rename", std::strerror(errno));
+        prefs::SyncFolder(file_.parent_path());
+        PutRepairedInPlace();
+
+        std::string message = "preferences file " + Quoted(file_) + " is damaged (" + damage + "); set aside as " +
+                              Quoted(copy) + ", " + std::to_string(carried) +
+                              (carried == 1 ? " readable entry" : " readable entries") + " carried over into a new one";
+        if (!changes.empty()) message += " with " + std::to_string(changes.size()) + " pending changes";
+        notice_(message);
+        db_ = OpenConnection(file_);
+    }
+
+    // The new file replaces the damaged one, whose log must not be applied to it.
+    void PutRepairedInPlace() {
+        for (const char* suffix : {"-wal", "-shm"}) {
+            if (::unlink(Companion(suffix).c_str()) != 0 && errno != ENOENT)
+                Fail(Companion(suffix), "cannot remove", std::strerror(errno));
+        }
+        if (::rename(Companion("-repaired").c_str(), file_.c_str()) != 0)
+            Fail(Companion("-repaired"), "cannot rename", std::strerror(errno));
+        prefs::SyncFolder(file_.parent_path());
+    }
+
+    void RemoveBuilding() {
+        for (const char* suffix : {"-repair", "-repair-journal"}) {
+            if (::unlink(Companion(suffix).c_str()) != 0 && errno != ENOENT)
+                Fail(Companion(suffix), "cannot remove", std::strerror(errno));
+        }
+    }
+
+    // What a repair that was cut short left: a complete new file is put in place (the damaged one was
+    // set aside before it was complete), one still being made is dropped and made again.
+    void FinishRepair() {
+        struct stat info {};
+        if (::lstat(Companion("-repaired").c_str(), &info) == 0) {
+            PutRepairedInPlace();
+            notice_("preferences file " + Quoted(file_) +
+                    ": a repair was cut short; the repaired file is now in place, the damaged one beside it");
+        }
+        RemoveBuilding();
+    }
+
+    static std::string ColumnText(sqlite3_stmt* stmt, int column) {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+    }
+
+    // Sets the count of changes the database holds.
+    static std::string CountSql(std::uint64_t seq) { return "PRAGMA user_version=" + std::to_string(seq); }
 
     // Writes one change ahead; returns once it is in the pending log.
     void Append(std::unique_lock<std::mutex>& lock, ChangeKind kind, std::string_view key, std::string_view value,
@@ -525,6 +538,12 @@ private:
             if (committed_.wait_until(lock, deadline) == std::cv_status::timeout &&
                 pending_->PlaceFor(bytes) + bytes - committedEnd_ > pending_->Capacity())
                 Fail(file_, action, lastError_.empty() ? "earlier changes are still being written" : lastError_);
+            at = pending_->PlaceFor(bytes);
+        }
+        if (lastSeq_ >= options_.changeLimit) {
+            // Counting on would pass what the database can hold: start again once it holds everything.
+            WaitCommitted(lock, lastSeq_, action);
+            Renumber();
             at = pending_->PlaceFor(bytes);
         }
         const std::uint64_t seq = lastSeq_ + 1;
@@ -731,6 +750,7 @@ private:
 
     fs::path file_;
     SqliteLogOptions options_;
+    PreferencesNotice notice_;
     std::uint64_t frameBytes_ = 0;
     std::atomic<std::uint64_t> logBytes_{0};
 
@@ -765,12 +785,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PreferencesStore> OpenSqlitePreferences(const fs::path& dataDir, SqliteLogOptions log) {
+std::unique_ptr<PreferencesStore> OpenSqlitePreferences(const fs::path& dataDir, SqliteLogOptions log,
+                                                        PreferencesNotice notice) {
     fs::path file = dataDir / PREFERENCES_FILE_NAME;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) Fail(file, "cannot create folder \"" + dataDir.string() + "\"", ec.message());
-    return std::make_unique<SqlitePreferences>(std::move(file), log);
+    return std::make_unique<SqlitePreferences>(std::move(file), log, std::move(notice));
 }
 
 }  // namespace platform

@@ -150,6 +150,7 @@ void ResourceStore::Clear() {
     sheets_.clear();
     texts_.clear();
     typed_.clear();
+    ++generation_;
 }
 
 std::optional<fs::path> ResourceStore::Resolve(std::string_view resourcePath, std::string_view extension) const {
@@ -217,34 +218,34 @@ std::string JsonPointerToken(std::string_view key) {
 }
 
 std::string CheckJsonText(std::string_view text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    std::size_t line = 1, lineStart = 0;
+    // Lines are counted only for a fault: the walk is on every content file's way in.
     auto at = [&](std::size_t i) {
-        return "at line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1);
+        const std::string_view before = text.substr(0, i);
+        const std::size_t lastBreak = before.rfind('\n');
+        const std::size_t column = lastBreak == std::string_view::npos ? i + 1 : i - lastBreak;
+        return "at line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ", column " +
+               std::to_string(column);
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        // The JSON reader would take a NUL for the end of the text and ignore the rest.
-        if (c == '\0') return "a NUL byte " + at(i);
-        if (c == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_JSON_DEPTH)
-                return "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels " + at(i);
-        } else if (c == ']' || c == '}') {
-            --depth;
+    int depth = 0;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        switch (text[i]) {
+            // The JSON reader would take a NUL for the end of the text and ignore the rest.
+            case '\0': return "a NUL byte " + at(i);
+            case '"':
+                for (++i; i < size && text[i] != '"'; ++i) {
+                    if (text[i] == '\0') return "a NUL byte " + at(i);
+                    if (text[i] == '\\' && i + 1 < size && text[i + 1] != '\0') ++i;
+                }
+                break;
+            case '[':
+            case '{':
+                if (++depth > MAX_JSON_DEPTH)
+                    return "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels " + at(i);
+                break;
+            case ']':
+            case '}': --depth; break;
+            default: break;
         }
     }
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -122,8 +123,11 @@ public:
 
     // Missing pictures count as found (with no pixels): the headless runner draws nothing.
     void SetAllowMissingPictures(bool allow) { allowMissingPictures_ = allow; }
-    // Forget everything loaded (tests that rewrite content).
+    // Forget everything loaded (a live reload, tests that rewrite content).
     void Clear();
+    // Moves on with every Clear(): a cache of its own built from resources (a renderer's uploaded
+    // pictures) compares it to know when to forget.
+    uint64_t Generation() const { return generation_; }
 
 private:
     struct Key {
@@ -141,6 +145,7 @@ private:
     const Registry& registry_;
     Log& log_;
     bool allowMissingPictures_ = false;
+    uint64_t generation_ = 0;
 
     std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> json_;
     std::unordered_map<std::string, std::unique_ptr<Template>> templates_;

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/anim/AlphaTarget.h"
 #include "platform/scene/Refs.h"
 
 #include "platform/world/Geometry.h"
@@ -12,8 +13,9 @@ namespace platform {
 
 struct Texture;
 
-// Something drawn in the world, with a box around it in its object's space for culling.
-class MeshRenderer : public WorldComponent {
+// Something drawn in the world, with a box around it in its object's space for culling. An animation's
+// alpha track fades it.
+class MeshRenderer : public WorldComponent, public AlphaTarget {
 public:
     glm::vec3 boundsCenter{0.0f};
     glm::vec3 boundsSize{1.0f};
@@ -25,6 +27,7 @@ public:
     std::string texture;
 
     void SetMaterial(std::string name) { materialName = std::move(name); }
+    void SetAlpha(float alpha) override { color.a = alpha; }
     OrientedBox WorldBounds() const;
     // Seen by at least one camera in the latest visibility pass.
     bool IsVisible() const { return visible_; }
