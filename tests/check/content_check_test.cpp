@@ -180,6 +180,42 @@ TEST(ContentCheck, CommandArgumentsAreReadAsTheirCommandsReadThem) {
     for (const Case& c : cases) EXPECT_EQ(CheckRows(c.rows), c.findings) << c.rows;
 }
 
+// Every group of steps that goes round without a wait, tap or delay is one error at its first row,
+// with one way round it; a step that waits breaks the round, and a long straight run is no loop.
+TEST(ContentCheck, StepsThatGoRoundAtOnceAreEachAnError) {
+    const std::string P = "Xml/Data/EventData.json:/list/";
+    const std::string AT_ONCE =
+        " runs round at once, with no wait, tap or delay between: the game stops the event after 100000 steps";
+    std::string flat;
+    for (int i = 1; i <= 10000; ++i) flat += Row("E", i, "SET_FLG", "FLG_A") + ",";
+    flat += Row("E", 10001, "END_EVENT");
+    struct Case {
+        std::string rows;
+        std::string findings;
+    };
+    const Case cases[] = {
+        {Row("E", 1, "SET_FLG", "FLG_A") + "," + Row("E", 2, "CHECK_FLG", "FLG_A", "2") + "," + Row("E", 3, "END_EVENT"),
+         P + "1: error: \"E\" step 2 → 2" + AT_ONCE + "\n"},
+        {Row("E", 1, "SET_FLG", "FLG_A") + "," + Row("E", 2, "CHECK_FLG", "FLG_A", "1") + "," + Row("E", 3, "END_EVENT"),
+         P + "0: error: \"E\" step 1 → 2 → 1" + AT_ONCE + "\n"},
+        {Row("E", 1, "JUMP_EVENT", "E", "1"), P + "0: error: \"E\" step 1 → 1" + AT_ONCE + "\n"},
+        {Row("E", 1, "JUMP_EVENT", "F", "1") + "," + Row("F", 1, "EVENT_END_AND_BACKBTN", "", "E"),
+         P + "0: error: \"E\" step 1 → \"F\" step 1 → \"E\" step 1" + AT_ONCE + "\n"},
+        // Two rounds apart: two errors.
+        {Row("E", 1, "SET_FLG", "FLG_A") + "," + Row("E", 2, "CHECK_FLG", "FLG_A", "4") + "," +
+             Row("E", 3, "JUMP_EVENT", "E", "3") + "," + Row("E", 4, "JUMP_EVENT", "E", "4"),
+         P + "2: error: \"E\" step 3 → 3" + AT_ONCE + "\n" + P + "3: error: \"E\" step 4 → 4" + AT_ONCE + "\n"},
+        // Rounds that share a step are one group.
+        {Row("E", 1, "SET_FLG", "FLG_A") + "," + Row("E", 2, "CHECK_FLG", "FLG_A", "4") + "," +
+             Row("E", 3, "JUMP_EVENT", "E", "2") + "," + Row("E", 4, "JUMP_EVENT", "E", "2"),
+         P + "1: error: \"E\" step 2 → 3 → 2" + AT_ONCE + " (3 steps in all go round together)\n"},
+        {Row("E", 1, "DELAY", "1") + "," + Row("E", 2, "JUMP_EVENT", "E", "1"), ""},
+        {Row("E", 1, "MESSAGE", "Hello") + "," + Row("E", 2, "JUMP_EVENT", "E", "1"), ""},
+        {flat, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckRows(c.rows), c.findings) << c.rows.substr(0, 300);
+}
+
 // Content that is broken in its shape is reported where it breaks, and the rest is still checked.
 TEST(ContentCheck, BrokenFilesAreFindingsNotCrashes) {
     testing_support::TempDir dir;
