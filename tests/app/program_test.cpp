@@ -200,6 +200,9 @@ TEST_F(ProgramTest, ScriptNumbersAreDigitsInRangeWithNothingAfter) {
         {"sound PlaySEWithVolume 53 1.5", 2, "\"1.5\" is out of range: from 0 to 1"},
         {"expect-sound se silent - 0x1", 2, "\"0x1\" is not a number"},
         {"call A LifecycleLogger.Say 1e3", 0, "0"},  // a text, read as written
+        {"net-wait 1e1", 2, "not seconds from 0 to 600: 1e1"},
+        {"server account 2147483648", 2, "not a balance from 0 to 2147483647: 2147483648"},
+        {"server fault login/handshake close 0x2", 2, "not a count from 1: 0x2"},
     };
     for (const Case& c : cases) {
         script.Write("numbers.play", std::string(c.line) + "\n");
