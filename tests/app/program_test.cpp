@@ -93,7 +93,8 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndExitWithZero) {
         Outcome r = RunSorelume({flag});
         EXPECT_EQ(r.code, 0) << flag;
         EXPECT_EQ(r.out.rfind("usage: sorelume", 0), 0u) << r.out;
-        for (const char* option : {"--content DIR", "--strict", "--screen WxH", "--version"})
+        for (const char* option : {"--content DIR", "--strict", "--screen WxH", "--version", "--window WxH", "--no-vsync",
+                                   "--frame-times FILE", "--panorama FILE", "--picture-budget MB"})
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     Outcome v = RunSorelume({"--version"});
@@ -141,6 +142,18 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
         {"server with a user", {"--api-url", "https://me@127.0.0.1:9/"}, "user name or password"},
         {"server without the final slash", {"--api-url", "https://127.0.0.1:9/api"}, "must end with"},
         {"a CA without a server", {"--api-ca", "ca.pem"}, "--api-ca belongs to --api-url"},
+        {"window without height", {"--window", "750"}, "--window takes WIDTHxHEIGHT in pixels"},
+        {"window too large", {"--window", "750x20000"}, "--window takes WIDTHxHEIGHT in pixels"},
+        {"budget of nothing", {"--picture-budget", "0"}, "--picture-budget takes a whole number of MB"},
+        {"budget of a fraction", {"--picture-budget", "1.5"}, "--picture-budget takes a whole number of MB"},
+        {"budget in hexadecimal", {"--picture-budget", "0x40"}, "\"0x40\" is not a whole number"},
+        {"window past 2^32", {"--window", "4294968046x1334"}, "the width \"4294968046\" is out of range"},
+        // Base() runs headless: the window's own options have nothing to act on.
+        {"window size headless", {"--window", "375x667"}, "do not go with --headless"},
+        {"no vsync headless", {"--no-vsync"}, "do not go with --headless"},
+        {"frame times headless", {"--frame-times", "t.json"}, "do not go with --headless"},
+        {"panorama headless", {"--panorama", "p.png"}, "do not go with --headless"},
+        {"budget headless", {"--picture-budget", "64"}, "do not go with --headless"},
     };
     for (auto& c : cases) {
         auto args = Base();
@@ -203,6 +216,7 @@ TEST_F(ProgramTest, ScriptNumbersAreDigitsInRangeWithNothingAfter) {
         {"net-wait 1e1", 2, "not seconds from 0 to 600: 1e1"},
         {"server account 2147483648", 2, "not a balance from 0 to 2147483647: 2147483648"},
         {"server fault login/handshake close 0x2", 2, "not a count from 1: 0x2"},
+        {"turn 1e2", 2, "turn: DEGREES: \"1e2\" is not a number"},
     };
     for (const Case& c : cases) {
         script.Write("numbers.play", std::string(c.line) + "\n");
@@ -247,6 +261,15 @@ TEST_F(ProgramTest, TheLogWindowIsBoundedAndSaysWhatItDropped) {
         EXPECT_EQ(r.code, c.code) << c.lines;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.lines;
     }
+}
+
+TEST_F(ProgramTest, TurnTakesANumberOfDegrees) {
+    script.Write("turn.play", "turn left\n");
+    auto args = Base();
+    args.insert(args.end(), {"--script", (script.Path() / "turn.play").string()});
+    Outcome r = RunSorelume(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("line 1: turn: DEGREES: \"left\" is not a number"), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramTest, ContentWithoutAStartSceneExitsWithTwo) {
