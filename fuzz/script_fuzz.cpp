@@ -73,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // they are read.
     if (!lines->empty() && lines->front().args.size() >= 3) {
         const app::ScriptLine& first = lines->front();
-        std::vector<std::string> args = {"sorelume", "--seed", first.command, "--fps", first.args[0],
-                                         "--screen", first.args[1], "--frames", first.args[2], "--version"};
+        std::vector<std::string> args = {"sorelume",          "--seed",   first.command,   "--fps",
+                                         first.args[0],       "--screen", first.args[1],   "--frames",
+                                         first.args[2],       "--window", first.args[1],   "--picture-budget",
+                                         first.args[2],       "--version"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         std::ostringstream o, e;
