@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "FrameTimes.h"
 #include "app/GameSetup.h"
 #include "app/demo/DemoComponents.h"
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
+#include "state/GameData.h"
 #include "support/TempContent.h"
 
 namespace {
@@ -37,13 +40,15 @@ std::string Setting(const char* name, const char* fallback) {
     return v && *v ? v : fallback;
 }
 
-void Frames(benchmark::State& state, const std::string& scene, bool turn) {
+// before: runs once the engine is set up, before the scene loads (a mini game run begins).
+void Frames(benchmark::State& state, const std::string& scene, bool turn, const std::function<void(platform::Engine&)>& before = {}) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
         return;
     }
     platform::EngineOptions options;
-    options.contentRoot = Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop");
+    options.contentRoot = before ? SORELUME_SOURCE_DIR "/content"
+                                 : Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop");
     options.headless = false;
     platform::Engine engine(options);
     app::RegisterAllTypes(engine);
@@ -54,6 +59,7 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn) {
         state.SkipWithError(error.c_str());
         return;
     }
+    if (before) before(engine);
     if (!engine.LoadSceneNow(scene)) {
         state.SkipWithError(("scene " + scene + " cannot be loaded").c_str());
         return;
@@ -91,6 +97,14 @@ void BM_WindowTitle(benchmark::State& state) {
 }
 void BM_WindowPanoramaTurning(benchmark::State& state) {
     Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), true);
+}
+// The sample's mini game lobby, turned: the story's panorama with the mini game's bar over it.
+void BM_WindowMiniGamePanoramaTurning(benchmark::State& state) {
+    Frames(state, "MiniGame", true, [](platform::Engine& engine) {
+        engine.LoadSceneNow("test");  // the singletons
+        engine.Step(1.0 / 60.0);
+        GameData::GetInstance()->SetMiniGameInitData();
+    });
 }
 
 // ---- the walkthrough in the window, as its own process ----
@@ -203,4 +217,5 @@ void BM_WindowWalkthrough(benchmark::State& state) {
 
 BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMiniGamePanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWalkthrough)->Iterations(1)->Unit(benchmark::kSecond);

@@ -62,6 +62,7 @@ extern constinit const Rules LABEL_RULES;     // LabelRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
 extern constinit const Rules TITLE_RULES;     // TitleRules.cpp
 extern constinit const Rules LAYOUT_RULES;    // LayoutRules.cpp
+extern constinit const Rules MINIGAME_RULES;  // MiniGameRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
 
 // Every subsystem's rules, in the order they run. The tables come first (every name is looked up in
@@ -77,6 +78,7 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &TEMPLATE_RULES,
     &TITLE_RULES,
     &LAYOUT_RULES,
+    &MINIGAME_RULES,
     &EVENT_RULES,
 });
 
