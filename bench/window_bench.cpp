@@ -25,7 +25,9 @@
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
+#include "platform/prefs/PreferencesStore.h"
 #include "state/GameData.h"
+#include "state/GlobalObject.h"
 #include "support/TempContent.h"
 
 namespace {
@@ -33,6 +35,7 @@ namespace {
 constexpr int FRAMES = 600;
 // Frames drawn before the timing starts: the shaders compiled, the pictures and glyphs in place.
 constexpr int WARM_UP = 120;
+constexpr int OPENING_FRAMES = 360;
 
 // SORELUME_BENCH_CONTENT and SORELUME_BENCH_SCENE choose another game and scene (the sample's title).
 std::string Setting(const char* name, const char* fallback) {
@@ -40,8 +43,13 @@ std::string Setting(const char* name, const char* fallback) {
     return v && *v ? v : fallback;
 }
 
-// before: runs once the engine is set up, before the scene loads (a mini game run begins).
-void Frames(benchmark::State& state, const std::string& scene, bool turn, const std::function<void(platform::Engine&)>& before = {}) {
+// What the frames do: turn the panorama with a finger, or tap the screen's middle once a second.
+enum class Hands { None, Turn, TapEachSecond };
+
+// before: runs once the engine is set up, before the scene loads (a mini game run begins). warmUp:
+// frames drawn before the timing starts.
+void Frames(benchmark::State& state, const std::string& scene, Hands hands,
+            const std::function<void(platform::Engine&)>& before = {}, int warmUp = WARM_UP) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
         return;
@@ -65,6 +73,7 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn, const 
         return;
     }
     auto& input = *engine.GetModule<platform::InputModule>();
+    const bool turn = hands == Hands::Turn;
     glm::vec2 finger{375.0f, 700.0f};
     if (turn) input.PointerPress(finger);
     int frame = 0;
@@ -73,6 +82,10 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn, const 
             // Back and forth across the screen, 6 points a frame: a steady turn.
             finger.x += (frame / 50) % 2 == 0 ? 6.0f : -6.0f;
             input.PointerMove(finger);
+        }
+        if (hands == Hands::TapEachSecond) {
+            if (frame % 60 == 30) input.PointerPress(finger);
+            if (frame % 60 == 31) input.PointerRelease(finger);
         }
         window.PumpEvents();
         engine.Step(1.0 / 60.0);
@@ -84,23 +97,34 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn, const 
         state.SkipWithError("the pictures did not load in 30 s");
         return;
     }
-    for (int i = 0; i < WARM_UP; ++i) step();
+    for (int i = 0; i < warmUp; ++i) step();
     std::vector<double> micros;
-    micros.reserve(FRAMES);
+    micros.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) micros.push_back(bench_support::Micros(step));
     bench_support::ReportPercentiles(state, micros);
     state.counters["draw_calls"] = window.DrawCalls();
 }
 
 void BM_WindowTitle(benchmark::State& state) {
-    Frames(state, Setting("SORELUME_BENCH_TITLE", "title"), false);
+    Frames(state, Setting("SORELUME_BENCH_TITLE", "title"), Hands::None);
 }
 void BM_WindowPanoramaTurning(benchmark::State& state) {
-    Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), true);
+    Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), Hands::Turn);
+}
+// The sample's opening from its first whole frame (no warm-up: it would play on unmeasured), a fresh
+// record's story view: pictures, fades and texts, a tap a second moving them on. Its 360 frames end
+// before the opening loads the lobby.
+void BM_WindowOpening(benchmark::State& state) {
+    Frames(state, "test", Hands::TapEachSecond, [](platform::Engine& engine) {
+        engine.SetService<platform::PreferencesStore>(platform::MakeMemoryPreferences());
+        engine.LoadSceneNow("test");  // the singletons
+        engine.Step(1.0 / 60.0);
+        GlobalObject::sharedInstance->SetStringParam("game");
+    }, 0);
 }
 // The sample's mini game lobby, turned: the story's panorama with the mini game's bar over it.
 void BM_WindowMiniGamePanoramaTurning(benchmark::State& state) {
-    Frames(state, "MiniGame", true, [](platform::Engine& engine) {
+    Frames(state, "MiniGame", Hands::Turn, [](platform::Engine& engine) {
         engine.LoadSceneNow("test");  // the singletons
         engine.Step(1.0 / 60.0);
         GameData::GetInstance()->SetMiniGameInitData();
@@ -217,5 +241,6 @@ void BM_WindowWalkthrough(benchmark::State& state) {
 
 BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowOpening)->Iterations(OPENING_FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowMiniGamePanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWalkthrough)->Iterations(1)->Unit(benchmark::kSecond);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/util/Numbers.h"
 
 namespace app {
 namespace {
@@ -61,18 +62,13 @@ NumberRead<double> ReadReal(std::string_view text, double min, double max) {
     }
     if (!ok || i != text.size())
         return {std::nullopt, Quoted(text) + " is not a number (decimal digits with an optional fraction: 2, 0.25)"};
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if ((start == 1 && min >= 0) || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < min || value > max)
+    // The digits checked, the value is the engine's reading of them.
+    const std::optional<double> value = platform::ReadReal(text);
+    if ((start == 1 && min >= 0) || !value || !std::isfinite(*value) || *value < min || *value > max)
         return {std::nullopt, Quoted(text) + " is out of range: from " + ShowNumber(min) + " to " + ShowNumber(max)};
-    return {value, {}};
+    return {*value, {}};
 }
 
-std::string ShowNumber(double value) {
-    char text[64];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : std::to_string(value);
-}
+std::string ShowNumber(double value) { return platform::WriteReal(value); }
 
 }  // namespace app

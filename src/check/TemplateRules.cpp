@@ -136,7 +136,7 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
             if (ct)
                 for (const Rules* rules : RULES)
                     for (const ComponentRule& rule : rules->components)
-                        if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component});
+                        if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component, node});
             if (ct) FixedLoads(c, *ct, {file, at + "/type"});
             if (ct && ct->IsA("Image")) ImageSprite(c, component, file, at);
             if (ct && ct->IsA("Animator")) AnimatorClips(c, component, file, at);

@@ -1,6 +1,7 @@
 // What a player of the sample game sees, shot in the window: the tap's sparkle, the inventory's
 // buttons, a document page, the popups' titles clear of the header, the locker and the picture that
-// change the staff room, and a lobby at night. Each shot is kept in SORELUME_SHOT_DIR when it is set.
+// change the staff room, a lobby at night, and an ending's record screen and diagnosis. Each shot is
+// kept in SORELUME_SHOT_DIR when it is set.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -240,6 +241,37 @@ TEST_F(SampleLookTest, ADocumentPageIsReadable) {
         double paper = Percentile(luma, 0.5), ink = Percentile(luma, 0.001);
         EXPECT_GE((paper + 0.05) / (ink + 0.05), 4.5) << "ink " << ink << " on paper " << paper;
         EXPECT_GT(paper, 0.3) << "the page is paper, not a dark panel";
+    }
+}
+
+// The bad ending's record screen and the diagnosis after it: light text on the dark screens, each
+// text in its own space.
+TEST_F(SampleLookTest, TheRecordScreenAndTheDiagnosisAreReadable) {
+    const std::string record = "fresh-record\nframes 1\ndev-jump SCENE_ED_BAD\n"
+                               "call GameData GameData.SetDiagnosisPlace Lobby\n"
+                               "wait 0.6\ntap FullImgCanvas/Ending/TapArea\n"
+                               "tap FullImgCanvas/Ending/TapArea\nrandom 0\nwait 3.2\n";
+    const std::string diagnosis = record + "tap FullImgCanvas/Ending/Recode/DiagnosisBtn\nframes 2\n";
+    struct Screen {
+        const char* name;
+        const std::string& script;
+        std::vector<std::string> texts;
+    };
+    const Screen SCREENS[] = {
+        {"ending-record", record, {"FullImgCanvas/Ending/Recode/Point", "FullImgCanvas/Ending/Recode/Hint"}},
+        {"ending-diagnosis", diagnosis,
+         {"FullImgCanvas/Ending/Diagnosis/Type", "FullImgCanvas/Ending/Diagnosis/Content"}},
+    };
+    for (const Screen& screen : SCREENS) {
+        Picture shot = Shot(screen.name, screen.script);
+        ASSERT_FALSE(shot.rgba.empty());
+        auto rects = Rects(screen.script, screen.texts);
+        EXPECT_LE(rects[1].max.y, rects[0].min.y) << screen.name << ": the texts overlap";
+        for (const UiRect& r : rects) {
+            std::vector<double> luma = Values(shot, PixelsOf(r, shot), &Picture::Luma);
+            double ground = Percentile(luma, 0.5), ink = Percentile(luma, 0.999);
+            EXPECT_GE((ink + 0.05) / (ground + 0.05), 4.5) << screen.name << ": ink " << ink << " on " << ground;
+        }
     }
 }
 

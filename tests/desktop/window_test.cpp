@@ -19,7 +19,7 @@
 #include "app/GameSetup.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
-#include "desktop/GlRenderer.h"
+#include "gl/GlRenderer.h"
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -134,7 +134,7 @@ protected:
         return worst;
     }
     PanoramaSphere& Sphere() { return *engine->Find("Sphere")->GetComponent<PanoramaSphere>(); }
-    const desktop::GlRenderer& Renderer() { return window->Renderer(); }
+    const gl::GlRenderer& Renderer() { return window->Renderer(); }
 };
 
 TEST_F(WindowTest, ThePanoramaIsLookedUpPerPixelAsTheCpuReferenceSays) {
@@ -428,6 +428,34 @@ TEST(WindowShopTest, APaidHintShowsTheNewBalanceOnceTheServerHasIt) {
     std::set<uint32_t> colours;
     for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] | p.rgba[i + 1] << 8 | p.rgba[i + 2] << 16);
     EXPECT_GT(colours.size(), 50u) << "the popup over the room, not a blank frame";
+}
+
+// ---- the settings over the lobby (desktop.window_settings names the script) ----
+
+// The script switches the music off and on with clicks and expects the room's loop silent and sounding
+// again in SDL_mixer; the picture is the popup over the room.
+TEST(WindowSettingsTest, AClickOnAToggleSwitchesTheMusicHeard) {
+    const char* script = std::getenv("SORELUME_WINDOW_SETTINGS_SCRIPT");
+    if (!script || !*script) GTEST_SKIP() << "desktop.window_settings runs this with the sample content";
+    testing_support::TempDir data, work;
+    // SORELUME_WINDOW_SETTINGS_SHOT keeps the picture (docs/images/window-settings.png is one).
+    const std::string png = Setting("SORELUME_WINDOW_SETTINGS_SHOT", (work.Path() / "settings.png").string());
+    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
+                                     data.Path().string(), "--script", script, "--screenshot", png, "--frames", "2"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
+    Picture p;
+    int n = 0;
+    stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
+    ASSERT_NE(px, nullptr) << png;
+    p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
+    stbi_image_free(px);
+    // The music's ON is selected again: its accent red shows where the toggle lies (x 425, y 447 from
+    // the top of the design screen).
+    const size_t at = (size_t(447 * p.height / 1334) * p.width + size_t(425 * p.width / 750)) * 4;
+    EXPECT_GT(int(p.rgba[at]), int(p.rgba[at + 1]) + 30) << "red over green at the music's ON";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Render.h"
 #include "Room.h"
 #include "Skin.h"
+#include "events/CutscenePlaces.h"
 #include "ui/SkinSprites.h"
 
 namespace art {
@@ -291,9 +292,11 @@ Result Generate(const Options& opt) {
                 r.templates.push_back(folder + prefab);
         }
 
-    // Flat views' touch templates, by the sprite they show.
+    // Flat views' touch templates, by the sprite they show. A cutscene's template is its screens and a
+    // full-screen tap area, not things in the picture.
     std::map<std::string, std::vector<std::string>> flatTemplates;
     for (const json& row : Rows(opt.content, "Xml/Data/SceneData")) {
+        if (events::IsCutscenePlace(Field(row, "prefab_pass"))) continue;
         std::string prefab = Field(row, "touch_prefab"), tex = Field(row, "texture_name");
         auto& list = flatTemplates[tex];
         if (Number(row, "camera_fov") == 0 && !prefab.empty() &&

@@ -432,6 +432,43 @@ bool ChevronShape(double fx, double fy, Rgba& c) {
     return t < 0.4 && fy > 0.2 + t * 1.1 && fy < 0.42 + t * 1.1;
 }
 
+// A closed envelope: the flap's two edges meet in the middle.
+bool EnvelopeShape(double fx, double fy, Rgba& c) {
+    c = {0.72, 0.68, 0.6, 1};
+    if (fx < 0.06 || fx > 0.94 || fy < 0.2 || fy > 0.8) return false;
+    double flap = 0.2 + std::min(fx - 0.06, 0.94 - fx) * 0.62;
+    if (std::abs(fy - flap) < 0.045) c = {0.3, 0.28, 0.25, 1};
+    return true;
+}
+
+// The mail that arrives from nowhere: a dark panel with a rust-red border and an envelope at its top
+// left, so it reads as something that should not be there.
+Image MailPanel(int w, int h, uint32_t seed) {
+    Image img(w, h);
+    Panel(img, 0, 0, w, h, seed, ACCENT);
+    DrawMask(img, 28, 24, 88, 64, EnvelopeShape, 2);
+    for (int x = 132; x < w - 28; ++x) img.Blend(x, 56, {BORDER.r, BORDER.g, BORDER.b, 0.5});
+    return img;
+}
+
+// A will-o'-the-wisp: a bright core fading into a soft halo, its light as its opacity, with a faint
+// flame-like lick at the top.
+Image Orb(int s, const Rgba& colour) {
+    Image img(s, s);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            double dx = (x + 0.5) / s * 2 - 1, dy = (y + 0.5) / s * 2 - 1;
+            double lick = dy < 0 ? Clamp(1 - std::abs(dx) * 3.5, 0.0, 1.0) * Clamp(-dy, 0.0, 1.0) * 0.35 : 0;
+            double r = Sqrt(dx * dx + dy * dy * (1 + lick * 2));
+            double core = Smooth(0.3, 0.1, r);
+            double halo = Exp(-r * 3.2) * Smooth(1.0, 0.8, r);
+            double light = Clamp(core + 0.75 * halo, 0.0, 1.0);
+            img.At(x, y) = {colour.r + (1 - colour.r) * core, colour.g + (1 - colour.g) * core,
+                            colour.b + (1 - colour.b) * core, light};
+        }
+    return img;
+}
+
 // The mini game's golden scalpel, point up: a leaf-shaped blade over a slim handle (y grows down).
 bool ScalpelShape(double fx, double fy, Rgba& c) {
     c = GOLD;
@@ -444,6 +481,36 @@ bool ScalpelShape(double fx, double fy, Rgba& c) {
 
 bool SheetHasAlpha(const std::string& sheet) {
     return sheet.rfind("img/ui", 0) == 0 || sheet.rfind("img/item/item", 0) == 0;
+}
+
+// A dial of the diary box's lock: a worn brass face with one of five engraved symbols (1 circle,
+// 2 triangle, 3 square, 4 cross, 5 star), each its own outline, so they tell apart without colour.
+static Image LockSymbol(int s, int symbol) {
+    // The sheet is opaque: the dial sits on the box's dark wood.
+    Image img(s, s, {0.14, 0.10, 0.07, 1});
+    const Rgba brass{0.55, 0.45, 0.25, 1}, ink{0.12, 0.09, 0.05, 1};
+    DrawMask(img, 0, 0, s, s, [&](double fx, double fy, Rgba& c) {
+        c = brass;
+        double dx = fx - 0.5, dy = fy - 0.5;
+        return dx * dx + dy * dy < 0.22;
+    }, 2);
+    DrawMask(img, s / 5, s / 5, s * 3 / 5, s * 3 / 5, [&](double fx, double fy, Rgba& c) {
+        c = ink;
+        double dx = fx - 0.5, dy = fy - 0.5;
+        switch (symbol) {
+            case 1: return dx * dx + dy * dy < 0.2 && dx * dx + dy * dy > 0.1;
+            case 2: return fy > 0.1 && fy < 0.9 && std::abs(dx) < (fy - 0.1) * 0.55;
+            case 3: return std::abs(dx) < 0.38 && std::abs(dy) < 0.38 && (std::abs(dx) > 0.22 || std::abs(dy) > 0.22);
+            case 4: return (std::abs(dx) < 0.1 && std::abs(dy) < 0.42) || (std::abs(dy) < 0.1 && std::abs(dx) < 0.42);
+            default: {
+                // Five points: the radius swings between 0.18 and 0.45 around the centre.
+                double r = Sqrt(dx * dx + dy * dy), a = Atan2(dx, -dy);
+                double k = std::abs(a * 5 / (2 * PI) - Floor(a * 5 / (2 * PI) + 0.5)) * 2;
+                return r < 0.45 - 0.27 * k;
+            }
+        }
+    }, 1);
+    return img;
 }
 
 SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool photograph) {
@@ -530,11 +597,30 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             DrawMask(out.image, 0, 0, 60, 160, ScalpelShape, 2);
         } else if (sprite == "arrow_sideways") {
             out.image = SidewaysArrow(120, 80);
+        } else if (sprite == "toggle_off") {
+            out.image = Button(160, 88, "", seed);
+            out.border = PANEL_BORDER;
+        } else if (sprite == "toggle_on") {
+            // Laid over the toggle while it is on: the accent red of a selection.
+            out.image = Image(160, 88);
+            out.image.FillRoundRect(4, 4, 152, 80, 10, {ACCENT.r, ACCENT.g, ACCENT.b, 0.55});
+            out.image.StrokeRect(4, 4, 152, 80, 3, ACCENT);
+            out.border = PANEL_BORDER;
+        } else if (sprite == "mail_panel") {
+            out.image = MailPanel(600, 420, seed);
+        } else if (sprite == "orb_red") {
+            out.image = Orb(200, {0.85, 0.12, 0.08, 1});
+        } else if (sprite == "orb_white") {
+            out.image = Orb(200, {0.8, 0.88, 0.95, 1});
         } else {
             out.image = Button(240, 96, LabelOf(sprite), seed);
             out.warning = true;
             out.note = "not a sprite of the skin; drawn as a labelled panel";
         }
+        return out;
+    }
+    if (sheet == "Event/ExaminationRoomEvent" && sprite.rfind("box_icon_0", 0) == 0) {
+        out.image = LockSymbol(128, sprite.back() - '0');
         return out;
     }
     if (sheet == "Event/MiniGameAtlas2" && sprite.rfind("coffin_", 0) == 0) {
