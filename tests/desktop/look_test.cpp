@@ -331,4 +331,34 @@ TEST_F(SampleLookTest, TheLobbyIsDarkAsNight) {
     EXPECT_GE(bright - dark, 0.12) << "something lit stands out";
 }
 
+
+// After the best ending, the record screen's share button lays the share popup over it, its buttons
+// drawn and readable.
+TEST_F(SampleLookTest, TheSharePopupLiesOverTheRecordScreen) {
+    const std::string record =
+        "fresh-record\n"
+        "load-scene test\n"
+        "frames 2\n"
+        "dev-jump SCENE_STAFF_ROOM_LOCKER\n"
+        "tap Canvas/Header/MapBtn\n"
+        "tap Canvas/MapPop/MAP_F2/HospitalRoom\n"
+        "wait 0.6\nframes 2\n"
+        "tap FullImgCanvas/Cutscene/TapArea\nwait 1.6\ntap FullImgCanvas/Cutscene/TapArea\nwait 3.6\n"
+        "set-date 2026-10-31 04:30:00\n"
+        "tap Canvas/Header/MapBtn\ntap Canvas/MapPop/Prev\ntap Canvas/MapPop/MAP_F1/Lobby\nwait 0.6\nframes 2\n"
+        "tap FullImgCanvas/LobbyCounter/COUNTER_BACK\nframes 2\n"
+        "drag 75 667 675 667 1.5\nwait 3\n"
+        "tap View/Lobby_01/LOBBY_ENTRANCE\nframes 2\nwait 0.6\n"
+        "tap FullImgCanvas/Ending/TapArea\nwait 0.6\ntap FullImgCanvas/Ending/TapArea\nwait 2.1\nrandom 0\nwait 2.1\n"
+        "expect-active FullImgCanvas/Ending/Recode true\n";
+    Picture before = Shot("record", record);
+    Picture shared = Shot("share-popup", record + "tap FullImgCanvas/Ending/Recode/ShareBtn\nnet-wait\n");
+    ASSERT_FALSE(before.rgba.empty());
+    ASSERT_FALSE(shared.rgba.empty());
+    Box middle = PixelsOf({{100, 400}, {650, 900}}, shared);
+    EXPECT_GT(Difference(before, shared, middle), 12.0) << "the popup over the record screen";
+    std::vector<double> grey = Values(shared, middle, &Picture::Grey);
+    EXPECT_GT(Percentile(grey, 0.99) - Percentile(grey, 0.05), 0.4) << "its labels stand out";
+}
+
 }  // namespace
