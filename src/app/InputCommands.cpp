@@ -1,13 +1,14 @@
 #include "app/InputCommands.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "app/Numbers.h"
 #include "app/Runner.h"
 #include "desktop/Window.h"
 #include "platform/input/InputModule.h"
-#include "platform/util/Numbers.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/world/Camera.h"
@@ -16,7 +17,8 @@
 namespace app {
 namespace {
 
-std::optional<double> ParseNumber(const std::string& text) { return platform::ReadReal(text); }
+// The most a phone's accelerometer reports along one axis, in g.
+constexpr double MAX_TILT = 16;
 
 std::string Number(float v) {
     std::string s = std::to_string(v);
@@ -34,18 +36,23 @@ bool OnScreen(platform::Engine& engine, glm::vec2 p) {
 std::string CheckPoints(platform::Engine& engine, const ScriptLine& l, size_t first, size_t count) {
     glm::vec2 size = platform::Canvas::ScreenSize(engine);
     for (size_t i = first; i < first + count && i < l.args.size(); ++i) {
-        auto v = ParseNumber(l.args[i]);
-        if (!v) return "not a number: " + l.args[i];
-        float limit = (i - first) % 2 == 0 ? size.x : size.y;
-        if (*v < 0 || *v > limit)
-            return l.args[i] + " is off the " + Number(size.x) + " x " + Number(size.y) + " screen";
+        const float limit = (i - first) % 2 == 0 ? size.x : size.y;
+        const NumberRead<double> v = ReadReal(l.args[i], 0, limit);
+        if (v.value) continue;
+        // A number beside the screen says so in the screen's terms.
+        if (!ReadReal(l.args[i], -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()).value)
+            return v.error;
+        return l.args[i] + " is off the " + Number(size.x) + " x " + Number(size.y) + " screen";
     }
     return {};
 }
 
+double RealArg(const std::string& text) {
+    return *ReadReal(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()).value;
+}
+
 glm::vec2 PointAt(const ScriptLine& l, size_t first) {
-    return {static_cast<float>(*platform::ReadReal(l.args[first])),
-            static_cast<float>(*platform::ReadReal(l.args[first + 1]))};
+    return {static_cast<float>(RealArg(l.args[first])), static_cast<float>(RealArg(l.args[first + 1]))};
 }
 
 using Pointer = ScriptRunner::InputRoute::Pointer;
@@ -111,7 +118,7 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         "drag", 4, 5,
         [&runner, &input](const ScriptLine& l) {
             glm::vec2 from = PointAt(l, 0), to = PointAt(l, 2);
-            double seconds = l.args.size() > 4 ? *platform::ReadReal(l.args[4]) : 0.2;
+            double seconds = l.args.size() > 4 ? RealArg(l.args[4]) : 0.2;
             int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
             PointerAt(runner, input, Pointer::Press, from);
             runner.Frames(1);
@@ -123,12 +130,13 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
             }
             return CommandResult::Ok();
         },
-        [&engine](const ScriptLine& l) {
+        [&engine, &runner](const ScriptLine& l) {
             std::string why = CheckPoints(engine, l, 0, 4);
             if (!why.empty() || l.args.size() < 5) return why;
-            auto s = ParseNumber(l.args[4]);
-            if (!s) return "not a number: " + l.args[4];
-            if (*s <= 0) return "the drag's duration must be above 0: " + l.args[4];
+            // One move a frame, after the press frame.
+            const NumberRead<double> s = ReadReal(l.args[4], 0, runner.MaxSeconds() - runner.FrameTime());
+            if (!s.value) return s.error;
+            if (*s.value <= 0) return "the drag's duration must be above 0: " + l.args[4];
             return std::string();
         });
 
@@ -153,13 +161,11 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         "tilt", 1, 1,
         [&input](const ScriptLine& l) {
             glm::vec3 a = input.Acceleration();
-            a.x = static_cast<float>(*platform::ReadReal(l.args[0]));
+            a.x = static_cast<float>(RealArg(l.args[0]));
             input.SetAcceleration(a);
             return CommandResult::Ok();
         },
-        [](const ScriptLine& l) {
-            return ParseNumber(l.args[0]) ? std::string() : "not a number: " + l.args[0];
-        });
+        [](const ScriptLine& l) { return ReadReal(l.args[0], -MAX_TILT, MAX_TILT).error; });
 }
 
 void RouteInputThroughWindow(ScriptRunner& runner, desktop::Window& window) {

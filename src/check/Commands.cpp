@@ -16,7 +16,7 @@ public:
     explicit RuleView(const events::CommandTable<Runner>& table) {
         const auto& rows = table.Rows();
         rules_.reserve(rows.size());
-        for (const auto* row : rows) rules_.push_back({row->word, row->run != nullptr, row->check});
+        for (const auto* row : rows) rules_.push_back({row->word, row->run != nullptr, row->check, row->continuation});
         for (const CommandRule& rule : rules_) byWord_.emplace(rule.word, &rule);
     }
     const CommandRule* Find(std::string_view word) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "events/CommandTable.h"
 #include "events/RowCheck.h"
 
 namespace check {
@@ -16,6 +17,7 @@ struct CommandRule {
     std::string_view word;
     bool dispatched;
     void (*check)(RowCheck&);
+    events::Continuation continuation;
 };
 
 // The rule of a word of the sequencer's tables; null for any other word. Every word of `define` has a

@@ -4,6 +4,7 @@
 #include "check/Rules.h"
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
+#include "events/ResourcePaths.h"
 
 namespace check {
 namespace {
@@ -33,12 +34,13 @@ public:
     // The next row to check, of the event whose steps are `steps`; the steps it goes on to are put
     // into `next`. `cutscene`: the row is played by the cutscene player.
     void Use(const EventData::Param& row, std::size_t index, const EventGraph::Steps& steps,
-             std::vector<int32_t>& next, bool cutscene) {
+             std::vector<int32_t>& next, bool atOnce, bool cutscene) {
         cutscene_ = cutscene;
         row_ = &row;
         rowIndex_ = index;
         steps_ = &steps;
         next_ = &next;
+        atOnce_ = atOnce;
     }
 
     const EventData::Param& Row() const override { return *row_; }
@@ -71,7 +73,7 @@ public:
         if (row_->no == INT32_MAX) return;  // no step can follow
         const int32_t next = row_->no + 1;
         if (steps_->count(next)) {
-            next_->push_back(next);
+            GoesOn(row_->event_key, next);
         } else if (mustExist) {
             c_.Add(Level::Error, {EVENT_FILE, RowAt(rowIndex_)},
                    Prefix() + "continues to step " + std::to_string(next) + ", which " + Quote(row_->event_key) +
@@ -96,10 +98,11 @@ public:
                               " does not have");
             return;
         }
-        next_->push_back(*step);
+        GoesOn(row_->event_key, *step);
     }
     void Starts(std::string_view column, const std::string& event) override {
         c_.StartsEvent(At(column), event, 1, Prefix());
+        GoesOn(event, 1);
     }
     void JumpsInto(std::string_view eventColumn, std::string_view stepColumn) override {
         const std::string& step = Column(stepColumn);
@@ -109,9 +112,19 @@ public:
             return;
         }
         c_.StartsEvent(At(eventColumn), Column(eventColumn), *n, Prefix());
+        GoesOn(Column(eventColumn), *n);
     }
 
 private:
+    // The row goes on to this step (of its own event or another, which must have it); for a row
+    // whose command does not wait, at once.
+    void GoesOn(const std::string& event, int32_t step) {
+        if (event == row_->event_key) next_->push_back(step);
+        if (!atOnce_ || RowsNeverRun(event)) return;
+        const EventGraph::Steps* steps = event == row_->event_key ? steps_ : c_.graph.Find(event);
+        if (!steps) return;
+        if (auto it = steps->find(step); it != steps->end()) c_.graph.AtOnce(rowIndex_, it->second.row);
+    }
     Where At(std::string_view column) const { return {EVENT_FILE, ColAt(rowIndex_, column)}; }
     std::string Prefix() const { return row_->event_content + ": "; }
     const std::string& Column(std::string_view column) const {
@@ -124,9 +137,14 @@ private:
     std::size_t rowIndex_ = 0;
     const EventGraph::Steps* steps_ = nullptr;
     std::vector<int32_t>* next_ = nullptr;
+    bool atOnce_ = false;
 };
 
 void Check(Context& c) {
+    // The atlases of full-screen pictures and SET_SPRITE, named at run time: each is read whole.
+    const std::string folder(events::EVENT_SHEET_FOLDER.substr(0, events::EVENT_SHEET_FOLDER.size() - 1));
+    if (c.files.HasFolder(folder))
+        for (const std::string& path : c.files.JsonPaths(folder, false)) c.files.LoadSheet(path);
     // The cutscene player starts the events named like its places.
     for (std::string_view place : events::CUTSCENE_PLACES) c.graph.Started(std::string(place));
     const EventData* table = c.tables.eventTable;
@@ -179,7 +197,12 @@ void Check(Context& c) {
             }
             EventGraph::Step& step = steps.at(row.no);
             ignored.clear();
-            checker.Use(row, i, steps, step.row == i ? step.next : ignored, cutscene);
+            // Rows of a step that the sequencer never runs (a second row of it) go nowhere; the
+            // cutscene player is not the sequencer whose steps run at once.
+            const bool waits = rule->continuation == events::Continuation::Waits ||
+                               rule->continuation == events::Continuation::Stops;
+            checker.Use(row, i, steps, step.row == i ? step.next : ignored, step.row == i && !waits && !cutscene,
+                        cutscene);
             rule->check(checker);
         }
     }
