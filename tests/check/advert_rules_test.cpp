@@ -41,6 +41,8 @@ TEST(AdvertRules, TheManagersAssetAndTheButtonsActionsAreChecked) {
         dir.Write("Prefab/Pop.json", std::string(R"({"name": "Pop", "components": [)") + c.component +
                                          R"(], "children": [{"name": "B", "components": [{"type": "Button"}]}]})");
         if (c.withAsset) dir.Write("ADManager.json", R"({"name": "ADManager"})");
+        dir.Write("Scenes/build.json", R"({"scenes": ["one"]})");  // a game the check can start
+        dir.Write("Scenes/one.json", R"({"objects": []})");
         EXPECT_EQ(CheckLines(dir.Path()), c.lines) << c.component;
     }
 }
