@@ -52,6 +52,7 @@ extern constinit const Rules TABLE_RULES;     // TableRules.cpp
 extern constinit const Rules ROOM_RULES;      // RoomRules.cpp
 extern constinit const Rules POPUP_RULES;     // PopupRules.cpp
 extern constinit const Rules LABEL_RULES;     // LabelRules.cpp
+extern constinit const Rules PUZZLE_RULES;    // PuzzleRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
 extern constinit const Rules LAYOUT_RULES;    // LayoutRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
@@ -66,6 +67,7 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &ROOM_RULES,
     &POPUP_RULES,
     &LABEL_RULES,
+    &PUZZLE_RULES,
     &TEMPLATE_RULES,
     &LAYOUT_RULES,
     &EVENT_RULES,

@@ -14,6 +14,7 @@
 #include "platform/world/Camera.h"
 #include "platform/world/Physics.h"
 #include "platform/world/World.h"
+#include "puzzles/CubeNames.h"
 #include "puzzles/IsRendered.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
@@ -105,7 +106,7 @@ void Cube::Awake() {
         if (platform::SceneObject* o = h.Get(); o && o->Tag() == "Slice") slices_.push_back(h);
     Validate();
     GameData* game = GameData::GetInstance();
-    if (game && game->GetEventFlg("FLG_CLEAR_CUBE")) {
+    if (game && game->GetEventFlg(std::string(cube_names::CLEAR_FLAG))) {
         shuffleLocked = true;
         return;
     }
@@ -294,7 +295,7 @@ void Cube::RunCheck(bool byPlayer) {
     shuffleLocked = true;
     clearStarted_ = true;
     if (EventController* sequencer = RoomSequencer(GetEngine(), "Cube")) {
-        sequencer->SetEvent("EVENT_CLEAR_CUBE", false);
+        sequencer->SetEvent(std::string(cube_names::CLEAR_EVENT), false);
         sequencer->StartEvent();
     }
 }
