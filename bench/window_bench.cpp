@@ -1,14 +1,24 @@
-// Frame time in the window: step, draw list, OpenGL drawing and the swap, at 750 x 1334. Needs a
-// display; docs/performance.md says how to run it under Xvfb with Mesa's software renderer.
+// The window under a display: frame times at 750 x 1334 (step, draw list, OpenGL drawing and the swap),
+// and the whole walkthrough of the sample played in the window as its own process, three times: its peak
+// resident memory and the frames of entering each room. Needs a display; docs/performance.md says how
+// to run it under Xvfb with Mesa's software renderer.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "app/GameSetup.h"
 #include "app/demo/DemoComponents.h"
 #include "desktop/Window.h"
@@ -19,10 +29,13 @@
 #include "puzzles/Cube.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
+#include "support/TempContent.h"
 
 namespace {
 
 constexpr int FRAMES = 600;
+// Frames drawn before the timing starts: the shaders compiled, the pictures and glyphs in place.
+constexpr int WARM_UP = 120;
 
 // SORELUME_BENCH_CONTENT and SORELUME_BENCH_SCENE choose another game and scene (the sample's title).
 std::string Setting(const char* name, const char* fallback) {
@@ -65,7 +78,7 @@ void Frames(benchmark::State& state, const Play& play) {
     app::demo::RegisterDemoTypes(engine.Types());  // as the window fixture needs (DragTurn)
     desktop::Window window(engine);
     std::string error;
-    if (window.Open(error, /*vsync=*/false) != desktop::Window::OpenResult::Ok) {
+    if (window.Open(error, {.vsync = false}) != desktop::Window::OpenResult::Ok) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -80,11 +93,8 @@ void Frames(benchmark::State& state, const Play& play) {
     auto& input = *engine.GetModule<platform::InputModule>();
     glm::vec2 finger{375.0f, 700.0f};
     if (turn) input.PointerPress(finger);
-    std::vector<double> times;
-    times.reserve(FRAMES);
     int frame = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+    auto step = [&] {
         if (turn) {
             // Back and forth across the screen, 6 points a frame: a steady turn.
             finger.x += (frame / 50) % 2 == 0 ? 6.0f : -6.0f;
@@ -95,12 +105,17 @@ void Frames(benchmark::State& state, const Play& play) {
         engine.Step(1.0 / 60.0);
         window.Draw();
         window.Show();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         ++frame;
+    };
+    if (!window.DrawWhole(30)) {
+        state.SkipWithError("the pictures did not load in 30 s");
+        return;
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    for (int i = 0; i < WARM_UP; ++i) step();
+    std::vector<double> micros;
+    micros.reserve(FRAMES);
+    for (auto _ : state) micros.push_back(bench_support::Micros(step));
+    bench_support::ReportPercentiles(state, micros);
     state.counters["draw_calls"] = window.DrawCalls();
 }
 
@@ -138,8 +153,115 @@ void BM_WindowCubeTurning(benchmark::State& state) {
     Frames(state, play);
 }
 
+// ---- the walkthrough in the window, as its own process ----
+
+struct Walk {
+    long peakKb = 0;
+    std::vector<nlohmann::json> frames;
+};
+
+// The program beside this one plays the script in the window as fast as it can draw, its output
+// thrown away; its peak resident set comes from the kernel's account of the finished child.
+bool PlayWalkthrough(const std::filesystem::path& work, Walk& walk, std::string& error) {
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sorelume";
+    std::string content = Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/content");
+    std::string script = Setting("SORELUME_BENCH_SCRIPT", (content + "/demo.play").c_str());
+    std::filesystem::path times = work / "times.json";
+    std::vector<std::string> args = {program.string(), "--content", content, "--data", (work / "data").string(),
+                                     "--script", script, "--frames", "1", "--no-vsync", "--frame-times", times.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) {
+        error = "cannot start " + program.string();
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = program.string() + " did not play " + script + " to its end (status " + std::to_string(status) + ")";
+        return false;
+    }
+    walk.peakKb = usage.ru_maxrss;
+    std::ifstream in(times);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("frames")) {
+        error = "no frame times in " + times.string();
+        return false;
+    }
+    walk.frames = doc["frames"].get<std::vector<nlohmann::json>>();
+    return true;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
+
+// Three runs: the median peak, and over all of them the frames of entering a view (from each scene load
+// through the new view's first whole frame and two more) and the time from the load until that first
+// whole frame.
+void BM_WindowWalkthrough(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
+        return;
+    }
+    std::vector<double> peaks, entryFrames, entryWaits, allFrames;
+    double held = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            testing_support::TempDir work;
+            Walk walk;
+            std::string error;
+            if (!PlayWalkthrough(work.Path(), walk, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            peaks.push_back(double(walk.peakKb) / 1024.0);
+            for (size_t i = 1; i < walk.frames.size(); ++i) allFrames.push_back(walk.frames[i]["swap_ms"].get<double>());
+            for (size_t i = 0; i < walk.frames.size(); ++i) {
+                if (!walk.frames[i]["scene_loaded"].get<bool>()) continue;
+                // The frames held while the new view's pictures load, its first whole frame and the two
+                // after it, which still carry the view's set-up.
+                double wait = 0;
+                size_t j = i;
+                for (; j < walk.frames.size() && walk.frames[j]["held"].get<bool>(); ++j) {
+                    wait += walk.frames[j]["swap_ms"].get<double>();
+                    ++held;
+                }
+                if (j < walk.frames.size()) wait += walk.frames[j]["swap_ms"].get<double>();
+                for (size_t k = i; k < std::min(walk.frames.size(), j + 3); ++k)
+                    entryFrames.push_back(walk.frames[k]["swap_ms"].get<double>());
+                entryWaits.push_back(wait);
+            }
+        }
+    }
+    state.counters["peak_rss_mb"] = Percentile(peaks, 0.5);
+    state.counters["peak_rss_mb_max"] = Percentile(peaks, 1.0);
+    state.counters["entry_frame_median_ms"] = Percentile(entryFrames, 0.5);
+    state.counters["entry_frame_p99_ms"] = Percentile(entryFrames, 0.99);
+    state.counters["entry_frame_max_ms"] = Percentile(entryFrames, 1.0);
+    state.counters["entry_wait_median_ms"] = Percentile(entryWaits, 0.5);
+    state.counters["entry_wait_max_ms"] = Percentile(entryWaits, 1.0);
+    state.counters["entries"] = double(entryWaits.size()) / 3;
+    state.counters["held_frames_per_entry"] = entryWaits.empty() ? 0 : held / double(entryWaits.size());
+    state.counters["frame_median_ms"] = Percentile(allFrames, 0.5);
+    state.counters["frame_p99_ms"] = Percentile(allFrames, 0.99);
+    state.counters["frame_max_ms"] = Percentile(allFrames, 1.0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WindowCubeTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowWalkthrough)->Iterations(1)->Unit(benchmark::kSecond);

@@ -9,6 +9,7 @@
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
 #include "debug/DebugTypes.h"
+#include "app/ViewCommands.h"
 #include "events/touch/RoomTypes.h"
 #include "online/OnlineTypes.h"
 #include "platform/Engine.h"
@@ -58,6 +59,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallDrawCommands(engine, runner);
     InstallDevCommands(engine, runner);
     InstallNetCommands(engine, runner);
+    InstallViewCommands(engine, runner);
 }
 
 }  // namespace app

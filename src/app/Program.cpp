@@ -9,6 +9,7 @@
 #include "app/DevTools.h"
 #include "app/GameSetup.h"
 #include "app/InputCommands.h"
+#include "app/PanoramaPreview.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
@@ -19,6 +20,7 @@
 #include "platform/host/DeviceId.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/scene/Template.h"
 #include "platform/world/World.h"
 
 namespace app {
@@ -61,6 +63,10 @@ struct Arguments {
     bool dev = false;
     std::string apiUrl;  // the game server, over the content's setting
     std::string apiCa;
+    std::string frameTimes;
+    std::string panorama;
+    desktop::WindowOptions window;
+    bool windowOptions = false;  // one of the window's own options was given
 };
 
 // One command-line option: its names, the value it takes (empty: none), what it does, and how it
@@ -92,15 +98,44 @@ std::string ParseFps(Arguments& a, const std::string& v) {
     return "--fps takes a number from 1 to 1000, not " + v;
 }
 
-std::string ParseScreen(Arguments& a, const std::string& v) {
+// WIDTHxHEIGHT, each 1 to 16384.
+bool ParseSize(const std::string& v, glm::ivec2& size) {
     int w = 0, h = 0;
     char x = 0, rest = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && x == 'x' && w >= 1 && h >= 1 &&
-        w <= 16384 && h <= 16384) {
-        a.screen = {static_cast<float>(w), static_cast<float>(h)};
+    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 1 || h < 1 || w > 16384 ||
+        h > 16384)
+        return false;
+    size = {w, h};
+    return true;
+}
+
+std::string ParseScreen(Arguments& a, const std::string& v) {
+    glm::ivec2 size;
+    if (ParseSize(v, size)) {
+        a.screen = glm::vec2(size);
         return {};
     }
     return "--screen takes WIDTHxHEIGHT in points, each 1 to 16384 (750x1334), not " + v;
+}
+
+std::string ParseWindow(Arguments& a, const std::string& v) {
+    a.windowOptions = true;
+    if (ParseSize(v, a.window.size)) return {};
+    return "--window takes WIDTHxHEIGHT in pixels, each 1 to 16384 (750x1334), not " + v;
+}
+
+std::string ParsePictureBudget(Arguments& a, const std::string& v) {
+    a.windowOptions = true;
+    try {
+        size_t used = 0;
+        long n = std::stol(v, &used);
+        if (used == v.size() && n >= 1 && n <= 65536) {
+            a.window.pictureBudget = size_t(n) << 20;
+            return {};
+        }
+    } catch (...) {
+    }
+    return "--picture-budget takes a whole number of MB from 1 to 65536, not " + v;
 }
 
 std::string ParseFrames(Arguments& a, const std::string& v) {
@@ -160,11 +195,31 @@ const std::vector<Option>& Options() {
          }},
         {{"--demo-types"}, "", "also offer the engine demo types to the content, as the test fixtures need",
          [](Arguments& a, const std::string&) { a.demoTypes = true; return std::string(); }},
-        {{"--screenshot"}, "FILE", "in the window: write a PNG of the last of the --frames (default 1)",
+        {{"--screenshot"}, "FILE", "in the window: write a PNG of the last of the --frames (default 1) as shown",
          [](Arguments& a, const std::string& v) { a.screenshot = v; return std::string(); }},
         {{"--frames"}, "N", "in the window: draw N frames on the virtual clock after the script, then exit", ParseFrames},
         {{"--dev"}, "", "in the window: the developer overlay (F1) and live reload of the content (F5)",
          [](Arguments& a, const std::string&) { a.dev = true; return std::string(); }},
+        {{"--window"}, "WxH", "the window's size in pixels (default: the design's shape, as large as fits)", ParseWindow},
+        {{"--no-vsync"}, "", "in the window: present frames as fast as they are drawn",
+         [](Arguments& a, const std::string&) {
+             a.windowOptions = true;
+             a.window.vsync = false;
+             return std::string();
+         }},
+        {{"--frame-times"}, "FILE", "in the window: write every frame's times to FILE as JSON at the exit",
+         [](Arguments& a, const std::string& v) {
+             a.windowOptions = true;
+             a.frameTimes = v;
+             return std::string();
+         }},
+        {{"--panorama"}, "FILE", "in the window: show the equirectangular picture FILE as a panorama view",
+         [](Arguments& a, const std::string& v) {
+             a.windowOptions = true;
+             a.panorama = v;
+             return std::string();
+         }},
+        {{"--picture-budget"}, "MB", "in the window: the pictures kept in memory, in MB (default 48)", ParsePictureBudget},
         {{"--version"}, "", "print the version and exit",
          [](Arguments& a, const std::string&) { a.version = true; return std::string(); }},
         {{"--help", "-h"}, "", "print this help and exit",
@@ -207,8 +262,9 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
         error = option->apply(a, value);
         if (!error.empty()) return false;
     }
-    if (a.headless && (!a.screenshot.empty() || a.frames > 0)) {
-        error = "--screenshot and --frames draw the window; they do not go with --headless";
+    if (a.headless && (!a.screenshot.empty() || a.frames > 0 || a.windowOptions)) {
+        error = "--screenshot, --frames, --window, --no-vsync, --frame-times, --panorama and --picture-budget draw "
+                "the window; they do not go with --headless";
         return false;
     }
     if (a.headless && a.dev) {
@@ -220,11 +276,15 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     return true;
 }
 
+// How long the frame a screenshot names may wait for its pictures.
+constexpr double PICTURE_WAIT_SECONDS = 30;
+
 // The window's loop. With a script, the script runs first on the virtual clock, every frame drawn; a
 // failed expectation ends the program with its status. Then --frames N draws N more frames on that
-// clock (and --screenshot saves the last), or the game plays on in real time until the window closes.
-int RunWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<ScriptLine>& lines,
-              const Arguments& args, std::ostream& err) {
+// clock (and --screenshot saves the last once it is shown, whole: it waits for its pictures), or the
+// game plays on in real time until the window closes.
+int PlayWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<ScriptLine>& lines,
+               const Arguments& args, std::ostream& err) {
     bool closed = false;
     RouteInputThroughWindow(runner, window);
     if (args.dev) window.EnableDevOverlay(DevTools::Of(runner.GetEngine()));
@@ -242,23 +302,44 @@ int RunWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<S
         if (!closed) window.Run();
         return 0;
     }
+    int frame = 0;
+    bool whole = true;
     runner.SetFrameHook([&] {
         if (!window.PumpEvents()) closed = true;
-        window.Draw();
+        if (++frame == args.frames && !args.screenshot.empty()) {
+            whole = window.DrawWhole(PICTURE_WAIT_SECONDS);
+            window.CaptureNextShow();
+        } else {
+            window.Draw();
+        }
+        window.Show();
     });
-    for (int i = 0; i < args.frames && !closed; ++i) {
-        runner.Frames(1);
-        if (i + 1 < args.frames) window.Show();
-    }
+    for (int i = 0; i < args.frames && !closed; ++i) runner.Frames(1);
     if (!args.screenshot.empty()) {
         std::string error;
+        if (!whole) {
+            err << "sorelume: the pictures of the frame to capture did not load in "
+                << PICTURE_WAIT_SECONDS << " s\n";
+            return 2;
+        }
         if (!window.SaveScreenshot(args.screenshot, error)) {
             err << "sorelume: " << error << "\n";
             return 2;
         }
     }
-    window.Show();
     return 0;
+}
+
+int RunWindow(desktop::Window& window, ScriptRunner& runner, const std::vector<ScriptLine>& lines,
+              const Arguments& args, std::ostream& err) {
+    if (!args.frameTimes.empty()) window.RecordFrameTimes();
+    int status = PlayWindow(window, runner, lines, args, err);
+    std::string error;
+    if (!args.frameTimes.empty() && !window.WriteFrameTimes(args.frameTimes, error)) {
+        err << "sorelume: " << error << "\n";
+        return status ? status : 2;
+    }
+    return status;
 }
 
 }  // namespace
@@ -336,18 +417,26 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     std::shared_ptr<platform::PreferencesStore> prefs;
     try {
-        // A damaged store is set aside and the game goes on: the player reads where the copy is.
-        prefs = platform::OpenSqlitePreferences(args.data, {},
-                                                [&engine](const std::string& message) { engine.GetLog().Error(message); });
+        // A preview is no game: it keeps the player's save out of it.
+        if (!args.panorama.empty()) {
+            prefs = platform::MakeMemoryPreferences();
+        } else {
+            // A damaged store is set aside and the game goes on: the player reads where the copy is.
+            prefs = platform::OpenSqlitePreferences(
+                args.data, {}, [&engine](const std::string& message) { engine.GetLog().Error(message); });
+        }
     } catch (const platform::PreferencesError& e) {
         err << "sorelume: " << e.what() << "\n";
         return 2;
     }
     engine.SetService<platform::PreferencesStore>(prefs);
-    if (auto device = platform::OpenDeviceId(args.data, error))
+    if (!args.panorama.empty()) {
+        // nor its device identifier
+    } else if (auto device = platform::OpenDeviceId(args.data, error)) {
         engine.SetService<platform::DeviceId>(device);
-    else
+    } else {
         err << "sorelume: " << error << "; no account can be made on the game server\n";
+    }
     platform::InstallHttpClient(engine);
     if (!args.apiUrl.empty())
         engine.SetService<ServerAddress>(std::make_shared<ServerAddress>(ServerAddress{args.apiUrl, args.apiCa}));
@@ -356,7 +445,7 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::shared_ptr<platform::AudioBackend> audio;
     if (!args.headless) {
         window = std::make_unique<desktop::Window>(engine);
-        auto opened = window->Open(error);
+        auto opened = window->Open(error, args.window);
         if (opened == desktop::Window::OpenResult::NoDisplay) {
             err << "sorelume: " << error << "; run with --headless to play without a window\n";
             return 2;
@@ -399,6 +488,15 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
     }
 
+    std::unique_ptr<platform::Template> preview;
+    if (!args.panorama.empty()) {
+        preview = StartPanoramaPreview(engine, args.panorama, error);
+        if (!preview) {
+            err << "sorelume: " << error << "\n";
+            return 2;
+        }
+        return RunWindow(*window, runner, lines, args, err);
+    }
     auto scenes = engine.BuildScenes();
     if (scenes.empty()) {
         err << "sorelume: the content has no scene to start (Scenes/build.json lists none)\n";

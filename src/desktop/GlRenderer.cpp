@@ -3,11 +3,16 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <stb/stb_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <thread>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/log/Log.h"
@@ -134,7 +139,7 @@ GLuint Program(const char* vs, const char* fs, platform::Log& log) {
     return p;
 }
 
-GLuint Upload(int w, int h, const void* rgba, bool mipmaps) {
+GLuint UploadWhole(int w, int h, const void* rgba, bool mipmaps) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -165,18 +170,37 @@ std::vector<float> CubeVertices() {
     return v;
 }
 
+// Besides the decoding thread, helpers that compress: one core is left to the game and the GL.
+int CompressHelpers() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1; }
+
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+        if (const GLubyte* e = glGetStringi(GL_EXTENSIONS, GLuint(i)); e && std::strcmp((const char*)e, name) == 0)
+            return true;
+    return false;
+}
+
+// A JPEG this large is a photograph-like background: compressed, it costs an eighth of the memory.
+constexpr long long DXT1_MIN_TEXELS = 2048LL * 1024;
+// The slice of each frame given to uploads; what is left waits for the next frame.
+constexpr double UPLOAD_SECONDS = 0.003;
+
 }  // namespace
 
-GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, platform::GlyphSource* glyphs)
-    : resources_(resources), log_(log), glyphs_(glyphs) {
+GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, platform::GlyphSource* glyphs,
+                       size_t budgetBytes)
+    : resources_(resources), log_(log), glyphs_(glyphs), loader_(CompressHelpers()), budget_(budgetBytes) {
     textureNames_ = [this](const std::string& path) { return Texture(path); };
+    dxt1_ = HasExtension("GL_EXT_texture_compression_s3tc");
     quadProgram_ = Program(QUAD_VS, QUAD_FS, log);
     panoramaProgram_ = Program(PANORAMA_VS, PANORAMA_FS, log);
     meshProgram_ = Program(MESH_VS, MESH_FS, log);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
     const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = Upload(1, 1, white, false);
+    white_ = UploadWhole(1, 1, white, false);
 
     glGenVertexArrays(1, &quadVao_);
     glBindVertexArray(quadVao_);
@@ -219,8 +243,8 @@ GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, p
 }
 
 GlRenderer::~GlRenderer() {
-    for (auto& [path, t] : textures_)
-        if (t != placeholder_) glDeleteTextures(1, &t);
+    for (auto& [path, p] : pictures_)
+        if (p.name) glDeleteTextures(1, &p.name);
     GLuint own[] = {white_, placeholder_};
     glDeleteTextures(2, own);
     glDeleteSamplers(1, &uiSampler_);
@@ -244,44 +268,151 @@ uint32_t GlRenderer::Placeholder() {
                 uint8_t* p = pixels + (y * 8 + x) * 4;
                 p[0] = on ? 255 : 0, p[1] = 0, p[2] = on ? 255 : 0, p[3] = 255;
             }
-        placeholder_ = Upload(8, 8, pixels, true);
+        placeholder_ = UploadWhole(8, 8, pixels, true);
     }
     return placeholder_;
 }
 
 void GlRenderer::ForgetPictures() {
     // The content was read again: a picture changed on disk is decoded anew on its next use.
-    for (auto& [path, t] : textures_)
-        if (t != placeholder_) glDeleteTextures(1, &t);
-    textures_.clear();
+    for (auto& [path, p] : pictures_) {
+        if (p.state == Picture::State::Loading) {
+            loader_.Cancel(p.job);
+            jobs_.erase(p.job);
+        }
+        glDeleteTextures(1, &p.name);
+    }
+    pictures_.clear();
+    resident_ = 0;
     generation_ = resources_.Generation();
 }
 
 uint32_t GlRenderer::Texture(const std::string& path) {
     if (path.empty()) return white_;
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    uint32_t t = 0;
-    const platform::Texture* texture = resources_.GetTexture(path);  // the store reports a missing one
-    if (texture && texture->hasFile) {
-        int w = 0, h = 0, n = 0;
-        stbi_uc* pixels = stbi_load(texture->file.c_str(), &w, &h, &n, 4);
-        if (!pixels) {
-            log_.Error(texture->file.string() + ": the picture cannot be decoded (" + stbi_failure_reason() +
-                       "); a placeholder is drawn");
-        } else if (w > maxTextureSize_ || h > maxTextureSize_) {
-            log_.Error(texture->file.string() + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-                       ", larger than the GPU allows (" + std::to_string(maxTextureSize_) +
-                       "); a placeholder is drawn");
-        } else {
-            t = Upload(w, h, pixels, true);
-        }
-        stbi_image_free(pixels);
-    } else if (texture) {
-        log_.Error("resource not found: " + path + ".png; a placeholder is drawn");
+    auto it = pictures_.find(path);
+    if (it == pictures_.end()) it = pictures_.emplace(path, StartLoading(path)).first;
+    Picture& p = it->second;
+    p.lastFrame = frame_;
+    switch (p.state) {
+        case Picture::State::Ready: return p.name;
+        case Picture::State::Loading: frameWaits_ = true; return Placeholder();
+        case Picture::State::Missing: return Placeholder();
     }
-    if (!t) t = Placeholder();
-    textures_.emplace(path, t);
-    return t;
+    return Placeholder();
+}
+
+GlRenderer::Picture GlRenderer::StartLoading(const std::string& path) {
+    Picture p;
+    p.state = Picture::State::Missing;
+    const platform::Texture* texture = resources_.GetTexture(path);  // the store reports a missing one
+    if (!texture) return p;
+    if (!texture->hasFile) {
+        log_.Error("resource not found: " + path + ".png; a placeholder is drawn");
+        return p;
+    }
+    if (texture->width > maxTextureSize_ || texture->height > maxTextureSize_) {
+        log_.Error(texture->file.string() + ": the picture is " + std::to_string(texture->width) + " x " +
+                   std::to_string(texture->height) + ", larger than the GPU allows (" + std::to_string(maxTextureSize_) +
+                   "); a placeholder is drawn");
+        return p;
+    }
+    p.shape = {texture->width, texture->height,
+               dxt1_ && platform::IsJpegFile(texture->file) && (long long)texture->width * texture->height >= DXT1_MIN_TEXELS
+                   ? platform::PictureFormat::Dxt1
+                   : platform::PictureFormat::Rgba8};
+    glGenTextures(1, &p.name);
+    glBindTexture(GL_TEXTURE_2D, p.name);
+    for (int l = 0; l < p.shape.Levels(); ++l) {
+        GLsizei w = p.shape.LevelWidth(l), h = p.shape.LevelHeight(l);
+        if (p.shape.format == platform::PictureFormat::Dxt1)
+            glCompressedTexImage2D(GL_TEXTURE_2D, l, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, w, h, 0,
+                                   GLsizei(p.shape.LevelBytes(l)), nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, p.shape.Levels() - 1);
+    p.bytes = p.shape.Bytes();
+    p.state = Picture::State::Loading;
+    p.job = loader_.Load(texture->file, p.shape);
+    jobs_[p.job] = path;
+    resident_ += p.bytes;
+    ++loads_;
+    return p;
+}
+
+void GlRenderer::Upload(double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    platform::PictureLoader::Result r;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds && loader_.Take(r)) {
+        auto job = jobs_.find(r.job);
+        if (job == jobs_.end()) continue;  // freed while it loaded
+        Picture& p = pictures_.at(job->second);
+        if (r.kind == platform::PictureLoader::Result::Slice) {
+            const platform::PictureSlice& s = r.slice;
+            glBindTexture(GL_TEXTURE_2D, p.name);
+            GLsizei w = p.shape.LevelWidth(s.level);
+            if (p.shape.format == platform::PictureFormat::Dxt1)
+                glCompressedTexSubImage2D(GL_TEXTURE_2D, s.level, 0, s.y, w, s.rows, GL_COMPRESSED_RGB_S3TC_DXT1_EXT,
+                                          GLsizei(s.bytes.size()), s.bytes.data());
+            else
+                glTexSubImage2D(GL_TEXTURE_2D, s.level, 0, s.y, w, s.rows, GL_RGBA, GL_UNSIGNED_BYTE, s.bytes.data());
+            continue;
+        }
+        if (r.kind == platform::PictureLoader::Result::Done) {
+            p.state = Picture::State::Ready;
+#ifdef __GLIBC__
+            // The decoder's buffers went back to the allocator, which would keep them resident.
+            malloc_trim(0);
+#endif
+        } else {
+            const platform::Texture* texture = resources_.GetTexture(job->second);
+            log_.Error((texture ? texture->file.string() : job->second) + ": the picture cannot be decoded (" + r.error +
+                       "); a placeholder is drawn");
+            glDeleteTextures(1, &p.name);
+            p.name = 0;
+            resident_ -= p.bytes;
+            p.bytes = 0;
+            p.state = Picture::State::Missing;
+        }
+        jobs_.erase(job);
+    }
+}
+
+void GlRenderer::Trim() {
+    while (resident_ > budget_) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (it->second.bytes > 0 && it->second.lastFrame < frame_ &&
+                (oldest == pictures_.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == pictures_.end()) {
+            if (!overBudgetTold_)
+                log_.Warning("renderer: one frame's pictures take " + std::to_string(resident_ >> 20) + " MB, over the " +
+                          std::to_string(budget_ >> 20) + " MB budget; they are kept");
+            overBudgetTold_ = true;
+            return;
+        }
+        Picture& p = oldest->second;
+        if (p.state == Picture::State::Loading) {
+            loader_.Cancel(p.job);
+            jobs_.erase(p.job);
+        }
+        glDeleteTextures(1, &p.name);
+        resident_ -= p.bytes;
+        ++evictions_;
+        // Forgotten whole: the next frame that names it loads it again.
+        pictures_.erase(oldest);
+    }
+}
+
+bool GlRenderer::WaitForPictures(double seconds) { return loader_.Busy() && loader_.WaitForResult(seconds); }
+
+GlRenderer::PictureStats GlRenderer::Stats() const { return {resident_, budget_, loads_, evictions_}; }
+
+bool GlRenderer::IsResident(const std::string& path) const {
+    auto it = pictures_.find(path);
+    return it != pictures_.end() && it->second.state == Picture::State::Ready;
 }
 
 void GlRenderer::Scissor(const UiRect& clip) {
@@ -296,14 +427,21 @@ void GlRenderer::Viewport(const glm::vec4& v) {
                GLsizei(std::lround(v.w * k.y)));
 }
 
-void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
+bool GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
+    ++frame_;
+    Upload(UPLOAD_SECONDS);
     framebuffer_ = framebuffer;
     screen_ = glm::max(list.screenSize, glm::vec2(1.0f));
     float pixelsPerPoint = float(framebuffer.y) / screen_.y;
     drawCalls_ = 0;
     if (resources_.Generation() != generation_) ForgetPictures();
 
+    frameWaits_ = false;
     platform::BatchDrawList(list, pixelsPerPoint, textureNames_, glyphs_, batch_);
+    for (const DrawCommand& c : list.commands)
+        if (c.kind == DrawKind::Panorama || c.kind == DrawKind::Mesh) Texture(c.texture);
+    Trim();
+    if (frameWaits_) return false;
 
     glViewport(0, 0, framebuffer.x, framebuffer.y);
     glDisable(GL_SCISSOR_TEST);
@@ -361,12 +499,13 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
             glUniformMatrix4fv(glGetUniformLocation(panoramaProgram_, "uSphereFromClip"), 1, GL_FALSE,
                                glm::value_ptr(c.transform));
             glUniform1f(glGetUniformLocation(panoramaProgram_, "uRadius"), c.radius);
-            glBindTexture(GL_TEXTURE_2D, c.texture.empty() ? white_ : Texture(c.texture));
             if (c.texture.empty()) continue;  // a bare sphere shows nothing
+            glBindTexture(GL_TEXTURE_2D, Texture(c.texture));
             glDrawArrays(GL_TRIANGLES, 0, 3);
         } else {
             if (state != State::Mesh) {
                 glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 glEnable(GL_CULL_FACE);
                 glCullFace(GL_BACK);
                 glFrontFace(GL_CCW);
@@ -384,6 +523,7 @@ void GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
         ++drawCalls_;
     }
     glBindVertexArray(0);
+    return true;
 }
 
 }  // namespace desktop

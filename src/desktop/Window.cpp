@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "desktop/DevOverlay.h"
@@ -25,6 +26,12 @@
 #include "platform/world/World.h"
 
 namespace desktop {
+
+struct SceneLoads {
+    int count = 0;
+    bool sinceStep = false;  // a scene was built after the last step began: not started yet
+};
+
 namespace {
 
 // The acceleration along x, in g, while an arrow key tilts the device.
@@ -100,9 +107,32 @@ auto QuietStderr(F start) {
     return result;
 }
 
+// Watches the scene loads: how many there were (the frame times' marks), and whether one came after the
+// last step began, so that the scene's objects have not started yet. Shared, as the engine keeps its
+// modules to the end.
+class SceneLoadWatch : public platform::EngineModule {
+public:
+    explicit SceneLoadWatch(std::shared_ptr<SceneLoads> loads) : loads_(std::move(loads)) {}
+    void BeginStep(platform::Engine&, double) override { loads_->sinceStep = false; }
+    void BeforeSceneLoad(platform::Engine&) override {
+        ++loads_->count;
+        loads_->sinceStep = true;
+    }
+
+private:
+    std::shared_ptr<SceneLoads> loads_;
+};
+
+// How long a held frame waits for the loader before the loop goes on.
+constexpr double HELD_WAIT_SECONDS = 0.004;
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 }  // namespace
 
-Window::Window(platform::Engine& engine) : engine_(engine) {}
+Window::Window(platform::Engine& engine) : engine_(engine), sceneLoads_(std::make_shared<SceneLoads>()) {}
 
 Window::~Window() {
     overlay_.reset();  // its GL objects, while the context is there
@@ -113,7 +143,7 @@ Window::~Window() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Window::OpenResult Window::Open(std::string& error, bool vsync) {
+Window::OpenResult Window::Open(std::string& error, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // Ctrl+C closes the window like its close button
     ChooseVideoDrivers();
     int started = QuietStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
@@ -142,6 +172,7 @@ Window::OpenResult Window::Open(std::string& error, bool vsync) {
     scale = std::max(scale, 0.1);
     int w = int(std::lround(platform::DESIGN_SCREEN_WIDTH * scale));
     int h = int(std::lround(platform::DESIGN_SCREEN_HEIGHT * scale));
+    if (options.size.x > 0 && options.size.y > 0) w = options.size.x, h = options.size.y;
     window_ = SDL_CreateWindow("Sorelume", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -153,12 +184,13 @@ Window::OpenResult Window::Open(std::string& error, bool vsync) {
         error = std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + ")";
         return OpenResult::NoOpenGl;
     }
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     std::string fontError;
     glyphs_ = GlyphAtlas::Open(fontError);
     if (!fontError.empty()) engine_.GetLog().Error("window: " + fontError);
-    renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get());
+    renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get(), options.pictureBudget);
+    engine_.AddModule(std::make_unique<SceneLoadWatch>(sceneLoads_));
     FitScreen();
     return OpenResult::Ok;
 }
@@ -353,17 +385,83 @@ bool Window::PostKey(const std::string& name, bool down) {
     return true;
 }
 
-void Window::Draw() {
+bool Window::Draw() { return DrawFrame(false); }
+
+bool Window::DrawFrame(bool afterLoad) {
+    drawStart_ = std::chrono::steady_clock::now();
     platform::BuildDrawList(engine_, list_);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-    renderer_->Draw(list_, {w, h});
-    if (overlay_) overlay_->Render();
+    // The step that loaded a scene leaves its objects built but not started (a view sets its picture
+    // when it starts): that frame would show a bare room, so the previous one stays.
+    drawn_ = (afterLoad || !sceneLoads_->sinceStep) && renderer_->Draw(list_, {w, h});
+    if (drawn_ && overlay_) overlay_->Render();
+    if (recording_) {
+        glFinish();
+        lastDrawMs_ = MsSince(drawStart_);
+    }
+    return drawn_;
 }
 
-void Window::Show() { SDL_GL_SwapWindow(Sdl(window_)); }
+bool Window::DrawWhole(double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (!DrawFrame(true)) {
+        if (MsSince(start) > seconds * 1000) return false;
+        renderer_->WaitForPictures(0.01);
+    }
+    return true;
+}
+
+void Window::Show() {
+    if (drawn_) {
+        if (capture_) {
+            shown_ = ReadPixels();
+            capture_ = false;
+        }
+        SDL_GL_SwapWindow(Sdl(window_));
+    } else {
+        // Nothing is swapped: the screen keeps the last whole frame. Rather than spin, give the
+        // loader a moment.
+        renderer_->WaitForPictures(HELD_WAIT_SECONDS);
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (recording_) {
+        FrameTime t;
+        t.swapMs = shownBefore_ ? std::chrono::duration<double, std::milli>(now - lastShow_).count() : 0.0;
+        t.drawMs = lastDrawMs_;
+        t.held = !drawn_;
+        t.sceneLoaded = sceneLoads_->count != sceneLoadsShown_;
+        sceneLoadsShown_ = sceneLoads_->count;
+        frameTimes_.push_back(t);
+    }
+    lastShow_ = now;
+    shownBefore_ = true;
+}
 
 int Window::DrawCalls() const { return renderer_ ? renderer_->DrawCalls() : 0; }
+
+bool Window::WriteFrameTimes(const std::filesystem::path& file, std::string& error) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write the frame times " + file.string();
+        return false;
+    }
+    char line[160];
+    out << "{\"frames\": [";
+    for (size_t i = 0; i < frameTimes_.size(); ++i) {
+        const FrameTime& t = frameTimes_[i];
+        std::snprintf(line, sizeof line, "%s\n  {\"swap_ms\": %.3f, \"draw_ms\": %.3f, \"held\": %s, \"scene_loaded\": %s}",
+                      i ? "," : "", t.swapMs, t.drawMs, t.held ? "true" : "false", t.sceneLoaded ? "true" : "false");
+        out << line;
+    }
+    out << "\n]}\n";
+    out.close();
+    if (!out) {
+        error = "cannot write the frame times " + file.string();
+        return false;
+    }
+    return true;
+}
 
 Window::Pixels Window::ReadPixels() const {
     Pixels p;
@@ -380,7 +478,11 @@ Window::Pixels Window::ReadPixels() const {
 }
 
 bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-    Pixels p = ReadPixels();
+    const Pixels& p = shown_;
+    if (p.rgba.empty()) {
+        error = "no frame was captured for the screenshot " + file.string();
+        return false;
+    }
     if (!stbi_write_png(file.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
         error = "cannot write the screenshot " + file.string();
         return false;

@@ -93,7 +93,8 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndExitWithZero) {
         Outcome r = RunSorelume({flag});
         EXPECT_EQ(r.code, 0) << flag;
         EXPECT_EQ(r.out.rfind("usage: sorelume", 0), 0u) << r.out;
-        for (const char* option : {"--content DIR", "--strict", "--screen WxH", "--version"})
+        for (const char* option : {"--content DIR", "--strict", "--screen WxH", "--version", "--window WxH", "--no-vsync",
+                                   "--frame-times FILE", "--panorama FILE", "--picture-budget MB"})
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     Outcome v = RunSorelume({"--version"});
@@ -130,6 +131,16 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
         {"server with a user", {"--api-url", "https://me@127.0.0.1:9/"}, "user name or password"},
         {"server without the final slash", {"--api-url", "https://127.0.0.1:9/api"}, "must end with"},
         {"a CA without a server", {"--api-ca", "ca.pem"}, "--api-ca belongs to --api-url"},
+        {"window without height", {"--window", "750"}, "--window takes WIDTHxHEIGHT in pixels"},
+        {"window too large", {"--window", "750x20000"}, "--window takes WIDTHxHEIGHT in pixels"},
+        {"budget of nothing", {"--picture-budget", "0"}, "--picture-budget takes a whole number of MB"},
+        {"budget of a fraction", {"--picture-budget", "1.5"}, "--picture-budget takes a whole number of MB"},
+        // Base() runs headless: the window's own options have nothing to act on.
+        {"window size headless", {"--window", "375x667"}, "do not go with --headless"},
+        {"no vsync headless", {"--no-vsync"}, "do not go with --headless"},
+        {"frame times headless", {"--frame-times", "t.json"}, "do not go with --headless"},
+        {"panorama headless", {"--panorama", "p.png"}, "do not go with --headless"},
+        {"budget headless", {"--picture-budget", "64"}, "do not go with --headless"},
     };
     for (auto& c : cases) {
         auto args = Base();
@@ -148,6 +159,15 @@ TEST_F(ProgramTest, BadArgumentsAndInputsExitWithTwo) {
     Outcome headlessShot = RunSorelume({"--headless", "--content", content.Path().string(), "--screenshot", "x.png"});
     EXPECT_EQ(headlessShot.code, 2);
     EXPECT_NE(headlessShot.err.find("do not go with --headless"), std::string::npos) << headlessShot.err;
+}
+
+TEST_F(ProgramTest, TurnTakesANumberOfDegrees) {
+    script.Write("turn.play", "turn left\n");
+    auto args = Base();
+    args.insert(args.end(), {"--script", (script.Path() / "turn.play").string()});
+    Outcome r = RunSorelume(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("line 1: turn: DEGREES is a number, not left"), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramTest, ContentWithoutAStartSceneExitsWithTwo) {

@@ -36,7 +36,7 @@ protected:
         engine->AddModule(std::make_unique<platform::AudioModule>());
         window = std::make_unique<desktop::Window>(*engine);
         std::string error;
-        ASSERT_EQ(window->Open(error, false), desktop::Window::OpenResult::Ok) << error;
+        ASSERT_EQ(window->Open(error, {.vsync = false}), desktop::Window::OpenResult::Ok) << error;
         app::RegisterAllTypes(*engine);
         runner = std::make_unique<app::ScriptRunner>(*engine, out, 60);
         app::InstallRunnerCommands(*engine, *runner);
@@ -78,7 +78,7 @@ protected:
     // A shot of the next frame; kept in SORELUME_WINDOW_SHOTS too when that names a folder.
     desktop::Window::Pixels Shot(const std::string& name) {
         window->PumpEvents();
-        window->Draw();
+        EXPECT_TRUE(window->DrawWhole(10)) << "the pictures did not load";
         desktop::Window::Pixels p = window->ReadPixels();
         window->Show();
         if (const char* dir = std::getenv("SORELUME_WINDOW_SHOTS"); dir && *dir) {

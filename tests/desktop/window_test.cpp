@@ -10,16 +10,21 @@
 #include <fstream>
 #include <glm/gtc/constants.hpp>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
+#include "desktop/GlRenderer.h"
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/world/Camera.h"
+#include "platform/world/Renderers.h"
 #include "platform/world/World.h"
 #include "support/FlushProbe.h"
 #include "support/TempContent.h"
@@ -46,7 +51,7 @@ glm::vec3 Gradient(glm::vec2 uv) {
     return {128.0f + 100.0f * std::sin(a), 128.0f + 100.0f * std::cos(a), 40.0f + 180.0f * uv.y};
 }
 
-std::string PngOf(int w, int h, const std::function<glm::vec3(glm::vec2)>& colour) {
+std::vector<uint8_t> PixelsOf(int w, int h, const std::function<glm::vec3(glm::vec2)>& colour) {
     std::vector<uint8_t> px(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -54,10 +59,27 @@ std::string PngOf(int w, int h, const std::function<glm::vec3(glm::vec2)>& colou
             uint8_t* p = &px[(size_t(y) * w + x) * 4];
             p[0] = uint8_t(std::lround(c.x)), p[1] = uint8_t(std::lround(c.y)), p[2] = uint8_t(std::lround(c.z)), p[3] = 255;
         }
+    return px;
+}
+
+void AppendTo(void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append((char*)data, size); }
+
+std::string PngOf(int w, int h, const std::function<glm::vec3(glm::vec2)>& colour) {
+    std::vector<uint8_t> px = PixelsOf(w, h, colour);
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append((char*)data, size); },
-                           &out, w, h, 4, px.data(), w * 4);
+    stbi_write_png_to_func(AppendTo, &out, w, h, 4, px.data(), w * 4);
     return out;
+}
+
+std::string JpegOf(int w, int h, const std::function<glm::vec3(glm::vec2)>& colour) {
+    std::vector<uint8_t> px = PixelsOf(w, h, colour);
+    std::string out;
+    stbi_write_jpg_to_func(AppendTo, &out, w, h, 4, px.data(), 95);
+    return out;
+}
+
+std::function<glm::vec3(glm::vec2)> Flat(glm::vec3 c) {
+    return [c](glm::vec2) { return c; };
 }
 
 const char* SPHERE_SCENE = R"({"objects": [
@@ -67,20 +89,21 @@ const char* SPHERE_SCENE = R"({"objects": [
 
 class WindowTest : public ::testing::Test {
 protected:
-    void Open(const std::string& picture) {
+    void Open(const std::string& picture, const std::string& file = "Background/pano.png",
+              desktop::WindowOptions options = {.vsync = false}) {
         content.Write("Scenes/main.json", SPHERE_SCENE);
-        content.Write("Background/pano.png", picture);
+        content.Write(file, picture);
         engine = std::make_unique<Engine>(EngineOptions{.contentRoot = content.Path(), .headless = false});
         app::RegisterAllTypes(*engine);
         engine->GetLog().AddSink([this](const LogLine& l) { log.push_back(l.text); });
         window = std::make_unique<desktop::Window>(*engine);
         std::string error;
-        ASSERT_EQ(window->Open(error, false), desktop::Window::OpenResult::Ok) << error;
+        ASSERT_EQ(window->Open(error, options), desktop::Window::OpenResult::Ok) << error;
         ASSERT_TRUE(engine->LoadSceneNow("main"));
         engine->Step(1.0 / 60);
     }
     Picture Frame() {
-        window->Draw();
+        EXPECT_TRUE(window->DrawWhole(10)) << "the pictures did not load";
         auto p = window->ReadPixels();
         window->Show();
         return {p.width, p.height, std::move(p.rgba)};
@@ -89,26 +112,102 @@ protected:
     std::unique_ptr<Engine> engine;
     std::unique_ptr<desktop::Window> window;
     std::vector<std::string> log;
+
+    // The largest difference of the frame from the CPU reference of the gradient, over a grid of pixels.
+    int WorstAgainstGradient() {
+        Picture shot = Frame();
+        EXPECT_GT(shot.width, 0);
+        const Camera* camera = Camera::Main(*engine);
+        glm::vec2 screen = World::Of(*engine).ScreenSize();
+        int worst = 0, samples = 0;
+        for (int y = 4; y < shot.height; y += 23)
+            for (int x = 4; x < shot.width; x += 23) {
+                glm::vec2 point((x + 0.5f) / shot.width * screen.x, (1.0f - (y + 0.5f) / shot.height) * screen.y);
+                glm::vec3 want = Gradient(PanoramaUv(camera->ScreenPointToRay(point).direction));
+                const uint8_t* got = shot.At(x, y);
+                int d = int(std::ceil(
+                    std::max({std::abs(got[0] - want.x), std::abs(got[1] - want.y), std::abs(got[2] - want.z)})));
+                worst = std::max(worst, d);
+                ++samples;
+            }
+        EXPECT_GT(samples, 1000);
+        return worst;
+    }
+    PanoramaSphere& Sphere() { return *engine->Find("Sphere")->GetComponent<PanoramaSphere>(); }
+    const desktop::GlRenderer& Renderer() { return window->Renderer(); }
 };
 
 TEST_F(WindowTest, ThePanoramaIsLookedUpPerPixelAsTheCpuReferenceSays) {
     Open(PngOf(512, 256, Gradient));
-    Picture shot = Frame();
-    ASSERT_GT(shot.width, 0);
-    const Camera* camera = Camera::Main(*engine);
-    glm::vec2 screen = World::Of(*engine).ScreenSize();
-    int worst = 0, samples = 0;
-    for (int y = 4; y < shot.height; y += 23)
-        for (int x = 4; x < shot.width; x += 23) {
-            glm::vec2 point((x + 0.5f) / shot.width * screen.x, (1.0f - (y + 0.5f) / shot.height) * screen.y);
-            glm::vec3 want = Gradient(PanoramaUv(camera->ScreenPointToRay(point).direction));
-            const uint8_t* got = shot.At(x, y);
-            int d = int(std::ceil(std::max({std::abs(got[0] - want.x), std::abs(got[1] - want.y), std::abs(got[2] - want.z)})));
-            worst = std::max(worst, d);
-            ++samples;
+    EXPECT_LE(WorstAgainstGradient(), 6);
+    EXPECT_EQ(Renderer().Stats().residentBytes, (PictureShape{512, 256}.Bytes())) << "kept as RGBA with its mips";
+}
+
+TEST_F(WindowTest, ALargeJpegIsKeptCompressedAndStillLooksAsTheReferenceSays) {
+    Open(JpegOf(2048, 1024, Gradient), "Background/pano.jpg");
+    // JPEG's and DXT1's losses together; a wrong mip level, row or block order would be far off.
+    EXPECT_LE(WorstAgainstGradient(), 10);
+    EXPECT_EQ(Renderer().Stats().residentBytes, (PictureShape{2048, 1024, PictureFormat::Dxt1}.Bytes()))
+        << "an eighth of RGBA";
+}
+
+// Pictures come and go under a budget that holds one of them: while the next one loads, frames are
+// held (nothing is drawn or swapped, so the screen keeps the last whole frame), and the first frame
+// drawn is all of the new picture: never the placeholder, a black frame or a mixture.
+TEST_F(WindowTest, UnderTheBudgetPicturesAreFreedAndLoadedAgainWithoutAWrongFrame) {
+    const glm::vec3 red{200, 40, 40}, blue{40, 60, 200};
+    size_t one = PictureShape{256, 128}.Bytes();
+    Open(PngOf(256, 128, Flat(red)), "Background/a.png", {.vsync = false, .pictureBudget = one + one / 2});
+    content.Write("Background/b.png", PngOf(256, 128, Flat(blue)));
+    // The picture's colour when the frame is all of it.
+    auto colourOf = [&](const Picture& p) -> std::optional<glm::vec3> {
+        std::optional<glm::vec3> seen;
+        for (glm::ivec2 at : {glm::ivec2(p.width / 2, p.height / 2), glm::ivec2(3, 3), glm::ivec2(p.width - 4, p.height - 4)}) {
+            const uint8_t* px = p.At(at.x, at.y);
+            glm::vec3 c(px[0], px[1], px[2]);
+            if (seen && glm::length(c - *seen) > 3) return std::nullopt;
+            seen = c;
         }
-    EXPECT_GT(samples, 1000);
-    EXPECT_LE(worst, 6) << "largest difference from the reference over " << samples << " pixels";
+        return seen;
+    };
+    auto switchTo = [&](const char* path, glm::vec3 want) {
+        Sphere().SetTexture(path);
+        int held = 0;
+        for (int frame = 0; frame < 2000; ++frame) {
+            if (!window->Draw()) {
+                ++held;
+                window->Show();
+                continue;
+            }
+            auto p = window->ReadPixels();
+            std::optional<glm::vec3> c = colourOf({p.width, p.height, std::move(p.rgba)});
+            window->Show();
+            EXPECT_TRUE(c && glm::length(*c - want) <= 3) << path << ": the first frame drawn is not all of it";
+            EXPECT_GE(held, 1) << path << " was loading: the frames before it were held";
+            return;
+        }
+        FAIL() << path << " never came";
+    };
+    Sphere().SetTexture("Background/a");
+    Frame();
+    switchTo("Background/b", blue);
+    EXPECT_FALSE(Renderer().IsResident("Background/a")) << "freed for b";
+    switchTo("Background/a", red);
+    EXPECT_FALSE(Renderer().IsResident("Background/b"));
+    EXPECT_EQ(Renderer().Stats().loads, 3) << "a loaded again";
+    EXPECT_EQ(Renderer().Stats().evictions, 2);
+    EXPECT_LE(Renderer().Stats().residentBytes, Renderer().Stats().budgetBytes);
+
+    // A frame that needs both keeps both, over the budget, and says so once.
+    SceneObject& box = engine->CreateObject("Box");
+    box.GetTransform().localPosition = {0, 0, 3};
+    box.AddComponent<MeshRenderer>().texture = "Background/b";
+    Frame();
+    Frame();
+    EXPECT_TRUE(Renderer().IsResident("Background/a") && Renderer().IsResident("Background/b"));
+    int warnings = 0;
+    for (auto& line : log) warnings += line.find("over the") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(WindowTest, APictureThatDoesNotDecodeIsLoggedOnceAndDrawnAsAPlaceholder) {
@@ -136,6 +235,16 @@ TEST_F(WindowTest, APictureChangedOnDiskIsDrawnAnewOnceTheContentIsReadAgain) {
     const uint8_t* p = after.At(after.width / 2, after.height / 2);
     EXPECT_EQ(Difference(before.At(before.width / 2, before.height / 2), cached.At(cached.width / 2, cached.height / 2)), 0);
     EXPECT_TRUE(p[0] > 200 && p[1] < 60 && p[2] < 60) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+}
+
+TEST_F(WindowTest, TheFrameOfTheStepThatLoadedASceneIsNotShown) {
+    Open(PngOf(64, 32, Gradient));
+    Frame();
+    engine->LoadScene("main");
+    engine->Step(1.0 / 60);  // built at the end of the step; started in the next
+    EXPECT_FALSE(window->Draw()) << "its objects have not started";
+    engine->Step(1.0 / 60);
+    EXPECT_TRUE(window->Draw());
 }
 
 void PushWindowEvent(Uint8 what) {
@@ -319,6 +428,48 @@ TEST(WindowShopTest, APaidHintShowsTheNewBalanceOnceTheServerHasIt) {
     std::set<uint32_t> colours;
     for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] | p.rgba[i + 1] << 8 | p.rgba[i + 2] << 16);
     EXPECT_GT(colours.size(), 50u) << "the popup over the room, not a blank frame";
+}
+
+}  // namespace
+
+namespace {
+
+// --panorama shows any picture with the game's rig; a script turns it exactly, the screenshot is of
+// the window's own size, every frame's times are written, and the preview saves nothing.
+TEST(WindowProgramTest, APanoramaPreviewTurnsExactlyAndWritesItsFrameTimes) {
+    testing_support::TempDir work, data;
+    work.Write("pano.png", PngOf(512, 256, Gradient));
+    work.Write("turn.play", "turn 90\nframes 2\n");
+    std::string shot = (work.Path() / "shot.png").string(), times = (work.Path() / "times.json").string();
+    std::vector<std::string> args = {"sorelume", "--panorama", (work.Path() / "pano.png").string(), "--data",
+                                     data.Path().string(), "--script", (work.Path() / "turn.play").string(),
+                                     "--screenshot", shot, "--frames", "1", "--window", "240x320", "--no-vsync",
+                                     "--frame-times", times};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
+
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 320);
+    // Facing yaw 90 the middle of the view is the picture's three-quarter point, at its equator.
+    glm::vec3 want = Gradient({0.75f, 0.5f});
+    const stbi_uc* mid = px + (size_t(h / 2) * w + w / 2) * 4;
+    EXPECT_LE(std::max({std::abs(mid[0] - want.x), std::abs(mid[1] - want.y), std::abs(mid[2] - want.z)}), 6.0f)
+        << int(mid[0]) << " " << int(mid[1]) << " " << int(mid[2]);
+    stbi_image_free(px);
+
+    nlohmann::json frames = nlohmann::json::parse(ReadText(times))["frames"];
+    ASSERT_EQ(frames.size(), 3u) << "the script's two frames and the one captured";
+    for (auto& f : frames) {
+        EXPECT_GE(f["swap_ms"].get<double>(), 0.0);
+        EXPECT_GT(f["draw_ms"].get<double>(), 0.0);
+    }
+    EXPECT_FALSE(frames.back()["held"].get<bool>()) << "the captured frame is whole";
+    EXPECT_TRUE(std::filesystem::is_empty(data.Path())) << "a preview keeps the player's save out of it";
 }
 
 }  // namespace

@@ -191,6 +191,18 @@ const Texture* ResourceStore::GetTexture(std::string_view resourcePath) {
     });
 }
 
+bool ResourceStore::AddPictureFile(std::string_view resourcePath, const fs::path& file, std::string& error) {
+    int w = 0, h = 0, comp = 0;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || !stbi_info(file.c_str(), &w, &h, &comp)) {
+        error = file.string() + ": not a readable PNG or JPEG picture";
+        return false;
+    }
+    std::string key(resourcePath);
+    textures_[key] = std::make_unique<Texture>(Texture{key, w, h, true, file});
+    return true;
+}
+
 const SpriteSheet* ResourceStore::GetSpriteSheet(std::string_view resourcePath) {
     return Cached(sheets_, std::string(resourcePath), [&](const std::string& key) { return LoadSpriteSheet(key); });
 }

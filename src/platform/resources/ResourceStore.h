@@ -85,6 +85,9 @@ public:
     // "test" → Scenes/test.json.
     const Template* GetScene(std::string_view sceneName);
     const Texture* GetTexture(std::string_view resourcePath);
+    // Puts a picture from outside the content under a resource path (the window's --panorama: the user
+    // names the file to show). False, saying why in `error`, when it is not a readable PNG or JPEG.
+    bool AddPictureFile(std::string_view resourcePath, const std::filesystem::path& file, std::string& error);
     const SpriteSheet* GetSpriteSheet(std::string_view resourcePath);
     // The first of the sheets, in the order given, that has a sprite of this name; null when none has
     // it. A sheet that cannot be loaded counts as not having it (reported once, like every resource).

@@ -1,0 +1,34 @@
+#include "app/ViewCommands.h"
+
+#include <cmath>
+
+#include "app/Runner.h"
+#include "events/ViewCamera.h"
+#include "events/view/ViewControls.h"
+#include "platform/Engine.h"
+
+namespace app {
+
+void InstallViewCommands(platform::Engine& engine, ScriptRunner& runner) {
+    runner.AddCommand(
+        "turn", 1, 1,
+        [&engine](const ScriptLine& l) {
+            platform::SceneObject* rig = engine.Find(view_camera::RIG);
+            if (!rig) return CommandResult::Fail(std::string("there is no active ") + view_camera::RIG);
+            // A coasting turn would move it on in the next frame.
+            if (auto* turning = rig->GetComponent<RotateCameraScript>()) turning->orbitSpeedY = 0.0f;
+            rig->GetTransform().SetLocalEulerAngles({0.0f, float(std::stod(l.args[0])), 0.0f});
+            return CommandResult::Ok();
+        },
+        [](const ScriptLine& l) -> std::string {
+            try {
+                size_t used = 0;
+                double v = std::stod(l.args[0], &used);
+                if (used == l.args[0].size() && std::isfinite(v)) return {};
+            } catch (...) {
+            }
+            return "DEGREES is a number, not " + l.args[0];
+        });
+}
+
+}  // namespace app
