@@ -11,12 +11,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <functional>
 
 #include "FrameTimes.h"
 #include "app/GameSetup.h"
@@ -24,7 +25,6 @@
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
-#include "platform/prefs/PreferencesStore.h"
 #include "platform/scene/SceneObject.h"
 #include "puzzles/Cube.h"
 #include "state/GameData.h"
@@ -43,37 +43,21 @@ std::string Setting(const char* name, const char* fallback) {
     return v && *v ? v : fallback;
 }
 
-// A game to play in the window: its content, first scene, and what runs before and in every frame.
-struct Play {
-    std::string content = Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop");
-    std::string scene;
-    bool turn = false;  // a finger turning the view
-    std::function<bool(platform::Engine&, std::string& error)> setUp;
-    std::function<void(int frame)> everyFrame;
-};
+using SetUp = std::function<bool(platform::Engine&, std::string& error)>;
 
-void Frames(benchmark::State& state, const Play& play);
-
-void Frames(benchmark::State& state, const std::string& scene, bool turn) {
-    Play play;
-    play.scene = scene;
-    play.turn = turn;
-    Frames(state, play);
-}
-
-void Frames(benchmark::State& state, const Play& play) {
-    const std::string& scene = play.scene;
-    const bool turn = play.turn;
+// before: runs once the engine is set up, before the scene loads (a mini game run begins); after: once
+// the scene is loaded; everyFrame: before each frame's step.
+void Frames(benchmark::State& state, const std::string& scene, bool turn, const std::function<void(platform::Engine&)>& before = {},
+            const SetUp& after = {}, const std::function<void(int frame)>& everyFrame = {}) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
         return;
     }
     platform::EngineOptions options;
-    options.contentRoot = play.content;
+    options.contentRoot = before ? SORELUME_SOURCE_DIR "/content"
+                                 : Setting("SORELUME_BENCH_CONTENT", SORELUME_SOURCE_DIR "/tests/fixtures/desktop");
     options.headless = false;
     platform::Engine engine(options);
-    engine.SetService<platform::PreferencesStore>(
-        std::shared_ptr<platform::PreferencesStore>(platform::MakeMemoryPreferences()));
     app::RegisterAllTypes(engine);
     app::demo::RegisterDemoTypes(engine.Types());  // as the window fixture needs (DragTurn)
     desktop::Window window(engine);
@@ -82,11 +66,12 @@ void Frames(benchmark::State& state, const Play& play) {
         state.SkipWithError(error.c_str());
         return;
     }
+    if (before) before(engine);
     if (!engine.LoadSceneNow(scene)) {
         state.SkipWithError(("scene " + scene + " cannot be loaded").c_str());
         return;
     }
-    if (play.setUp && !play.setUp(engine, error)) {
+    if (after && !after(engine, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -100,7 +85,7 @@ void Frames(benchmark::State& state, const Play& play) {
             finger.x += (frame / 50) % 2 == 0 ? 6.0f : -6.0f;
             input.PointerMove(finger);
         }
-        if (play.everyFrame) play.everyFrame(frame);
+        if (everyFrame) everyFrame(frame);
         window.PumpEvents();
         engine.Step(1.0 / 60.0);
         window.Draw();
@@ -125,14 +110,19 @@ void BM_WindowTitle(benchmark::State& state) {
 void BM_WindowPanoramaTurning(benchmark::State& state) {
     Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), true);
 }
+// The sample's mini game lobby, turned: the story's panorama with the mini game's bar over it.
+void BM_WindowMiniGamePanoramaTurning(benchmark::State& state) {
+    Frames(state, "MiniGame", true, [](platform::Engine& engine) {
+        engine.LoadSceneNow("test");  // the singletons
+        engine.Step(1.0 / 60.0);
+        GameData::GetInstance()->SetMiniGameInitData();
+    });
+}
 
 // The sample's ward with the cube open over it, a face always turning at the player's speed.
 void BM_WindowCubeTurning(benchmark::State& state) {
-    Play play;
-    play.content = Setting("SORELUME_BENCH_SAMPLE", SORELUME_SOURCE_DIR "/content");
-    play.scene = "test";
     Cube* cube = nullptr;
-    play.setUp = [&cube](platform::Engine& engine, std::string& error) {
+    auto openCube = [&cube](platform::Engine& engine, std::string& error) {
         engine.Step(1.0 / 60.0);
         GameData* game = GameData::GetInstance();
         if (!game) return error = "the sample has no GameData", false;
@@ -145,12 +135,12 @@ void BM_WindowCubeTurning(benchmark::State& state) {
         for (int i = 0; i < 20; ++i) engine.Step(1.0 / 60.0);  // the scramble
         return true;
     };
-    play.everyFrame = [&cube](int frame) {
+    auto keepTurning = [&cube](int frame) {
         static const char* faces[] = {"TopFace", "LeftFace", "FrontFace", "BottomFace", "RightFace", "BackFace"};
         static const char axes[] = {'y', 'x', 'z', 'y', 'x', 'z'};
         if (!cube->rotationLocked) cube->RotateFace(faces[frame % 6], axes[frame % 6], frame % 2 ? 90.0f : -90.0f);
     };
-    Frames(state, play);
+    Frames(state, "test", false, [](platform::Engine&) {}, openCube, keepTurning);
 }
 
 // ---- the walkthrough in the window, as its own process ----
@@ -261,7 +251,8 @@ void BM_WindowWalkthrough(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WindowCubeTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMiniGamePanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowCubeTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWalkthrough)->Iterations(1)->Unit(benchmark::kSecond);

@@ -2,6 +2,7 @@
 
 #include "app/Runner.h"
 #include "events/EventController.h"
+#include "minigame/MiniGameManager.h"
 
 namespace app {
 
@@ -10,8 +11,15 @@ void InstallEventCommands(platform::Engine& engine, ScriptRunner& runner) {
         "event", 1, 2,
         [&engine](const ScriptLine& l) {
             platform::SceneObject* manager = engine.Find("Manager");
+            // The mini game's controller has no touch argument: its events always close the gates.
+            if (auto* miniGame = manager ? manager->GetComponent<MiniGameManager>() : nullptr) {
+                if (l.args.size() > 1) return CommandResult::Fail("the mini game's events take no touch argument");
+                if (miniGame->SetEvent(l.args[0])) miniGame->StartEvent();
+                return CommandResult::Ok();
+            }
             EventController* events = manager ? manager->GetComponent<EventController>() : nullptr;
-            if (!events) return CommandResult::Fail("there is no active Manager with an EventController");
+            if (!events)
+                return CommandResult::Fail("there is no active Manager with an EventController or a MiniGameManager");
             events->SetEvent(l.args[0], l.args.size() > 1 && l.args[1] == "true");
             events->StartEvent();
             return CommandResult::Ok();

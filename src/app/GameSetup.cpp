@@ -11,6 +11,7 @@
 #include "debug/DebugTypes.h"
 #include "app/ViewCommands.h"
 #include "events/touch/RoomTypes.h"
+#include "minigame/MiniGameTypes.h"
 #include "online/OnlineTypes.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
@@ -45,6 +46,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
     RegisterPuzzleTypes(r);
+    RegisterMiniGameTypes(r);  // after the room types: its event templates share their hooks
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
     RegisterOnlineTypes(r);

@@ -17,9 +17,9 @@ void CheckViews(Context& c, const KeySet& set, const SceneData* table, bool stor
         auto at = [&](std::string_view column) { return Where{file, ColAt(i, column)}; };
         c.Resolve(at("prefab_pass"), Names::Place, s.prefab_pass);
         if (!s.scene_decisioin_flg.empty()) c.ReadCondition(at("scene_decisioin_flg"), s.scene_decisioin_flg);
-        // The mini game's touch templates have their own folder; content without it has no mini game.
+        // The mini game's touch templates have their own folder.
         const std::string touchFolder = story ? "Prefab/Touch/" : "Prefab/MiniGame/Touch/";
-        if (!s.touch_prefab.empty() && (story || c.files.HasFolder("Prefab/MiniGame")))
+        if (!s.touch_prefab.empty())
             c.Resolve(at("touch_prefab"), Names::Template, touchFolder + s.touch_prefab);
         if (!s.bgm_name.empty()) c.Resolve(at("bgm_name"), Names::Sound, s.bgm_name);
         if (s.IsFlat()) {

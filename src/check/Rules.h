@@ -55,6 +55,7 @@ extern constinit const Rules LABEL_RULES;     // LabelRules.cpp
 extern constinit const Rules PUZZLE_RULES;    // PuzzleRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
 extern constinit const Rules LAYOUT_RULES;    // LayoutRules.cpp
+extern constinit const Rules MINIGAME_RULES;  // MiniGameRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
 
 // Every subsystem's rules, in the order they run. The tables come first (every name is looked up in
@@ -70,6 +71,7 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &PUZZLE_RULES,
     &TEMPLATE_RULES,
     &LAYOUT_RULES,
+    &MINIGAME_RULES,
     &EVENT_RULES,
 });
 

@@ -26,7 +26,7 @@ platform::Image* FullImagePicture(platform::Engine& engine) {
 }
 
 // The store names the file it could not read; this line names the view that wanted it.
-void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& row,
+void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& row, std::string_view folder,
                               platform::SceneObject* parent, int siblingIndex) {
     auto* last = engine.GetService<LastTouchTemplate>();
     if (!last) {
@@ -37,7 +37,7 @@ void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& 
         engine.Destroy(*previous);
     last->object = {};
     if (row.touch_prefab.empty()) return;
-    std::string path = std::string(ViewSetup::TOUCH_PREFAB_PATH) + row.touch_prefab;
+    std::string path = std::string(folder) + row.touch_prefab;
     if (!parent) {
         engine.GetLog().Error(row.scene_key + ": no parent for the touch template " + path);
         return;
@@ -51,7 +51,7 @@ void InstantiateTouchTemplate(platform::Engine& engine, const SceneData::Param& 
     if (siblingIndex >= 0) touch->SetSiblingIndex(siblingIndex);
 }
 
-void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
+void SetPanorama(platform::Engine& engine, const SceneData::Param& row, std::string_view touchFolder) {
     platform::Log& log = engine.GetLog();
     log.Info(log_marker::PANORAMA_VIEW);
     view_camera::Reset(engine, static_cast<float>(row.camera_fov), static_cast<float>(row.camera_rotate));
@@ -66,10 +66,10 @@ void SetPanorama(platform::Engine& engine, const SceneData::Param& row) {
         log.Error(row.scene_key + ": no \"View/Sphere\" with a PanoramaSphere for " + texture);
     }
     if (platform::Image* picture = FullImagePicture(engine)) picture->SetEnabled(false);
-    InstantiateTouchTemplate(engine, row, engine.Find("View"), -1);
+    InstantiateTouchTemplate(engine, row, touchFolder, engine.Find("View"), -1);
 }
 
-void SetFlat(platform::Engine& engine, const SceneData::Param& row) {
+void SetFlat(platform::Engine& engine, const SceneData::Param& row, std::string_view touchFolder) {
     platform::Log& log = engine.GetLog();
     log.Info(log_marker::FLAT_VIEW);
     if (platform::SceneObject* rig = engine.Find(view_camera::RIG)) rig->SetActive(false);
@@ -91,7 +91,7 @@ void SetFlat(platform::Engine& engine, const SceneData::Param& row) {
     }
     platform::SceneObject* canvas = engine.Find("FullImgCanvas");
     // Just above the background picture, below whatever events put on the canvas.
-    InstantiateTouchTemplate(engine, row, canvas, 1);
+    InstantiateTouchTemplate(engine, row, touchFolder, canvas, 1);
 }
 
 }  // namespace
@@ -112,8 +112,12 @@ void ViewSetup::SetBackground(platform::Engine& engine) {
         engine.GetLog().Info(log_marker::NO_SUCH_VIEW + key);
         return;
     }
-    if (row->IsFlat())
-        SetFlat(engine, *row);
+    DrawView(engine, *row, TOUCH_PREFAB_PATH);
+}
+
+void ViewSetup::DrawView(platform::Engine& engine, const SceneData::Param& row, std::string_view touchFolder) {
+    if (row.IsFlat())
+        SetFlat(engine, row, touchFolder);
     else
-        SetPanorama(engine, *row);
+        SetPanorama(engine, row, touchFolder);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "events/ResourcePaths.h"
+#include "state/Tables.h"
 
 namespace platform {
 class Engine;
@@ -19,4 +21,7 @@ public:
     static inline const std::string FLAT_ATLAS_2 = events::BackgroundPath("Background2");
 
     static void SetBackground(platform::Engine& engine);
+    // Draws one view's row, its touch template taken from `touchFolder` + touch_prefab (the mini game
+    // keeps its own folder).
+    static void DrawView(platform::Engine& engine, const SceneData::Param& row, std::string_view touchFolder);
 };

@@ -95,7 +95,8 @@ public:
     const std::string& MGameSceneString() const { return record.data.mGameScene; }
     void SetMGameSceneString(std::string value) { record.SetMGameSceneString(std::move(value)); }
     float PlayTime() const { return miniGame.playTime; }
-    void SetPlayTime(float value) { miniGame.playTime = value; }
+    // Sets the clock's sum too.
+    void SetPlayTime(float value) { miniGame.SetPlayTime(value); }
 
     // ---- creation and tables ----
     // Builds the catalogue from the tables, adds their new keys to the record and saves.

@@ -16,6 +16,7 @@
 #include "ui/ItemScript.h"
 #include "ui/MagatamaScript.h"
 #include "ui/MapScript.h"
+#include "ui/PopupScript.h"
 #include "ui/UIController.h"
 
 namespace popup {
@@ -245,4 +246,13 @@ void RegisterPopupTypes(platform::Registry& r) {
         .Method("PushBtn", &HintTitleScript::PushBtn)
         .Method("PlaySE", &HintTitleScript::PlaySE);
     r.Register<MagatamaScript>("MagatamaScript").Field("Text_", &MagatamaScript::Text_);
+
+    r.Register<PopupScript>("PopupScript")
+        .Field("MagatamaSelect", &PopupScript::MagatamaSelect)
+        .Field("ShopBtn", &PopupScript::ShopBtn)
+        .Field("magatama_count", &PopupScript::magatama_count)
+        .Method("OnDestroyObject", &PopupScript::OnDestroyObject)
+        .Method("PushStoreFromCube", &PopupScript::PushStoreFromCube)
+        .Method("PushStoreFromBlockPuzzle", &PopupScript::PushStoreFromBlockPuzzle)
+        .Method("PlaySE", &PopupScript::PlaySE);
 }

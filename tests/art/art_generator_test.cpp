@@ -282,3 +282,17 @@ TEST(ArtGenerator, FlatTapTargetsArePaintedWhereTheirRectanglesAre) {
     }
     EXPECT_EQ(checked, 2);
 }
+
+// A picture row without a sheet: the story's flat views hold it, the mini game's fallback atlas holds
+// the mini game's (where its runner looks for it).
+TEST(ArtGenerator, APictureOfNoSheetGoesWhereItsRunnerLooks) {
+    TempDir content;
+    const char* row = R"({"list": [{"event_key": "E", "no": 1, "event_content": "FULL_IMAGE", "content": "face", "other": ""}]})";
+    content.Write("Xml/Data/EventData.json", row);
+    content.Write("Xml/Data/MiniGameEventData.json",
+                  R"({"list": [{"event_key": "M", "no": 1, "event_content": "FULL_IMAGE", "content": "ghost", "other": ""}]})");
+    art::Needs needs = art::CollectNeeds(content.Path());
+    EXPECT_TRUE(needs.sprites["Background/Background"].count("face"));
+    EXPECT_FALSE(needs.sprites["Background/Background"].count("ghost"));
+    EXPECT_TRUE(needs.sprites["Event/MiniGameAtlas"].count("ghost"));
+}

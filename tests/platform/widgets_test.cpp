@@ -433,6 +433,31 @@ TEST_F(WidgetControls, AGroupStartsWithExactlyOneToggleOn) {
     EXPECT_FALSE(group.allowSwitchOff);
 }
 
+// The checkmark follows the state however it changes: waking, a tap, the group turning it off, code
+// that does not notify.
+TEST_F(WidgetControls, AToggleShowsItsGraphicOnlyWhileOn) {
+    dir.Write("Prefab/Pair.json", R"({"name": "Pair", "children": [{"name": "BGM", "components": [{"type": "ToggleGroup"}],
+        "children": [
+        {"name": "ON", "components": [{"type": "Toggle", "isOn": true, "group": "BGM", "graphic": "BGM/ON/Mark"}],
+         "children": [{"name": "Mark"}]},
+        {"name": "OFF", "components": [{"type": "Toggle", "group": "BGM", "graphic": "BGM/OFF/Mark"}],
+         "children": [{"name": "Mark"}]}]}]})");
+    SceneObject* root = engine->Instantiate("Prefab/Pair").Get();
+    ASSERT_NE(root, nullptr);
+    SceneObject* pair = root->FindChild("BGM");
+    auto shown = [&](const char* path) { return pair->FindChild(path)->ActiveSelf(); };
+    auto& on = *pair->FindChild("ON")->GetComponent<Toggle>();
+    auto& off = *pair->FindChild("OFF")->GetComponent<Toggle>();
+    EXPECT_TRUE(shown("ON/Mark"));
+    EXPECT_FALSE(shown("OFF/Mark")) << "hidden as it wakes off";
+    EXPECT_TRUE(off.Press());
+    EXPECT_FALSE(shown("ON/Mark"));
+    EXPECT_TRUE(shown("OFF/Mark"));
+    on.SetIsOnWithoutNotify(true);
+    EXPECT_TRUE(shown("ON/Mark"));
+    EXPECT_FALSE(shown("OFF/Mark"));
+}
+
 TEST_F(WidgetControls, BindingsWithoutArgToMethodsThatTakeOtherKindsAreRefused) {
     LogCapture log(engine->GetLog());
     dir.Write("Prefab/Bad.json", R"({"name": "Bad", "components": [{"type": "WidgetProbe"},

@@ -89,7 +89,10 @@ Needs CollectNeeds(const fs::path& content) {
             std::string word = Field(row, "event_content"), c = Field(row, "content"), o = Field(row, "other");
             std::string where = std::string(table) + " " + Field(row, "event_key") + " step " + std::to_string(Number(row, "no"));
             if (word == "FULL_IMAGE" && !c.empty())
-                needs.sprites[o.empty() ? "Background/Background" : "Event/" + o].emplace(c, where);
+                // The mini game takes a sprite of no sheet from its own atlas, the story from the flat views.
+                needs.sprites[!o.empty() ? "Event/" + o
+                              : std::string(table) == "MiniGameEventData" ? "Event/MiniGameAtlas" : "Background/Background"]
+                    .emplace(c, where);
             if (word == "SET_SPRITE") {
                 auto comma = o.find(',');
                 if (comma != std::string::npos && comma + 1 < o.size())

@@ -432,6 +432,14 @@ bool ChevronShape(double fx, double fy, Rgba& c) {
     return t < 0.4 && fy > 0.2 + t * 1.1 && fy < 0.42 + t * 1.1;
 }
 
+// The mini game's golden scalpel, point up: a leaf-shaped blade over a slim handle (y grows down).
+bool ScalpelShape(double fx, double fy, Rgba& c) {
+    c = GOLD;
+    const double dx = std::abs(fx - 0.5);
+    if (fy < 0.45) return dx < 0.32 * std::sqrt(std::max(0.0, fy / 0.45)) * (1.0 - 0.4 * fy / 0.45);
+    return fy < 0.96 && dx < 0.11;
+}
+
 }  // namespace
 
 bool SheetHasAlpha(const std::string& sheet) {
@@ -481,6 +489,7 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             {"btn_config", 120, 120, GearShape, true},    {"btn_close", 96, 96, CrossShape, false},
             {"btn_back", 200, 96, ReturnShape, false},    {"btn_ok", 200, 96, CheckShape, false},
             {"item_button_use", 200, 96, CheckShape, false}, {"item_back", 200, 96, ReturnShape, false},
+            {"btn_exit", 120, 120, ReturnShape, true},  // the mini game's way back to the title
         };
         // Unlabelled panels stretch to any size without blurring their worn border.
         constexpr int PANEL_BORDER = 16;
@@ -516,6 +525,9 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             DrawMask(out.image, 0, 0, 48, 32, ChevronShape, 2);
         } else if (sprite == "magatama") {
             out.image = Magatama(96);
+        } else if (sprite == "minigame_scalpel") {
+            out.image = Image(60, 160);
+            DrawMask(out.image, 0, 0, 60, 160, ScalpelShape, 2);
         } else if (sprite == "arrow_sideways") {
             out.image = SidewaysArrow(120, 80);
         } else {

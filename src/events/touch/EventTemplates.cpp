@@ -13,9 +13,9 @@
 
 namespace log_marker = events::log_marker;
 
-// ---- EventPrefabScript ----
+// ---- EventTemplateHooks ----
 
-void EventPrefabScript::Start() {
+void EventTemplateHooks::Start() {
     if (autoDestorySet != 0) {
         Invoke(
             [this] {
@@ -32,73 +32,73 @@ void EventPrefabScript::Start() {
     }
 }
 
-void EventPrefabScript::Resume() {
-    if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) sequencer->SetEventNo();
+void EventTemplateHooks::Resume() {
+    if (EventController* sequencer = Sequencer()) sequencer->SetEventNo();
 }
 
-void EventPrefabScript::DestroySelf() {
+void EventTemplateHooks::DestroySelf() {
     GetEngine().Destroy(Object());
 }
 
-void EventPrefabScript::Jump(const std::string& event_key) {
+void EventTemplateHooks::Jump(const std::string& event_key) {
     if (event_key.empty()) return;
-    if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) {
+    if (EventController* sequencer = Sequencer()) {
         sequencer->SetEvent(event_key, false);
         sequencer->StartEvent();
     }
 }
 
-bool EventPrefabScript::ResumeUnlessFlg() {
+bool EventTemplateHooks::ResumeUnlessFlg() {
     if (GameData::instance && GameData::instance->GetEventFlg(nextEvent_nothingFlg)) return false;
     GetLog().Info(log_marker::NO_FLAG_GOES_ON);
     Resume();
     return true;
 }
 
-bool EventPrefabScript::ResumeUnlessItem() {
+bool EventTemplateHooks::ResumeUnlessItem() {
     if (GameData::instance && GameData::instance->GetItem(nextEvent_nothingItem)) return false;
     GetLog().Info(log_marker::NO_ITEM_GOES_ON);
     Resume();
     return true;
 }
 
-bool EventPrefabScript::ResumeUnlessArchive() {
+bool EventTemplateHooks::ResumeUnlessArchive() {
     if (GameData::instance && GameData::instance->GetArchive(nextEvent_nothingArchive)) return false;
     GetLog().Info(log_marker::NO_ARCHIVE_GOES_ON);
     Resume();
     return true;
 }
 
-void EventPrefabScript::EndEventInDestoryPrefabFlgCheck() {
+void EventTemplateHooks::EndEventInDestoryPrefabFlgCheck() {
     ResumeUnlessFlg();
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventInDestoryPrefabItemCheck() {
+void EventTemplateHooks::EndEventInDestoryPrefabItemCheck() {
     ResumeUnlessItem();
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventInDestoryPrefabArchiveCheck() {
+void EventTemplateHooks::EndEventInDestoryPrefabArchiveCheck() {
     ResumeUnlessArchive();
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventInDestoryPrefabAndNextEvent() {
+void EventTemplateHooks::EndEventInDestoryPrefabAndNextEvent() {
     Resume();
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventInDestoryPrefabOnly() {
+void EventTemplateHooks::EndEventInDestoryPrefabOnly() {
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventInDestoryPrefabAndDisplayBackBtn() {
-    if (EventController* sequencer = RoomSequencer(GetEngine(), Object().Name())) sequencer->DisplayBackBtn();
+void EventTemplateHooks::EndEventInDestoryPrefabAndDisplayBackBtn() {
+    if (EventController* sequencer = Sequencer()) sequencer->DisplayBackBtn();
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventNextEvent() {
+void EventTemplateHooks::EndEventNextEvent() {
     if (!nextEvent_nothingFlg.empty())
         ResumeUnlessFlg();
     else if (!nextEvent_nothingItem.empty())
@@ -109,28 +109,28 @@ void EventPrefabScript::EndEventNextEvent() {
         Resume();
 }
 
-void EventPrefabScript::EndEventInDestoryAndEventJump(const std::string& event_key) {
-    Jump(event_key);
+void EventTemplateHooks::EndEventInDestoryAndEventJump(const std::string& event_key) {
+    if (!event_key.empty()) JumpBeforeDestroy(event_key);
     DestroySelf();
 }
 
-void EventPrefabScript::EndEventAndEventJump(const std::string& event_key) {
+void EventTemplateHooks::EndEventAndEventJump(const std::string& event_key) {
     Jump(event_key);
 }
 
-void EventPrefabScript::MultiTapAndEventJump(const std::string& event_key) {
+void EventTemplateHooks::MultiTapAndEventJump(const std::string& event_key) {
     ++touch_count;
     if (touch_count > event_happen_touch_count) Jump(event_key);
 }
 
-void EventPrefabScript::DestroyUseItemChanging() {
+void EventTemplateHooks::DestroyUseItemChanging() {
     if (!isItemPrefab) return;
     GetLog().Info(log_marker::USE_ITEM_CHANGING);
     Jump(use_item_event);
     DestroySelf();
 }
 
-void EventPrefabScript::Chenge360View(const std::string& texture_name) {
+void EventTemplateHooks::Chenge360View(const std::string& texture_name) {
     platform::SceneObject* sphereObject = GetEngine().Find("View/Sphere");
     auto* sphere = sphereObject ? sphereObject->GetComponent<platform::PanoramaSphere>() : nullptr;
     if (!sphere) {
@@ -140,7 +140,7 @@ void EventPrefabScript::Chenge360View(const std::string& texture_name) {
     sphere->SetTexture(events::BackgroundPath(texture_name));
 }
 
-void EventPrefabScript::ChengeImage(const std::string& texture_name) {
+void EventTemplateHooks::ChengeImage(const std::string& texture_name) {
     // Split as the event table's lists are: the first piece names the sheet, the second the sprite.
     const std::vector<std::string> parts = event_args::SplitComma(texture_name);
     if (parts.size() < 2) {
@@ -157,27 +157,29 @@ void EventPrefabScript::ChengeImage(const std::string& texture_name) {
         GetLog().Warning(Object().Path() + ": ChengeImage: no sprite \"" + parts[1] + "\" in " + sheet);
 }
 
-void EventPrefabScript::ShakeCamera(float sec) {
+void EventTemplateHooks::ShakeCamera(float sec) {
     // Three times the amplitude of CAMERA_SHAKE.
     view_camera::Shake(GetEngine(), GetEngine().Find("FullImgCanvas"), 1.5, sec);
 }
 
-void EventPrefabScript::VibrateEvent(float) {}
+void EventTemplateHooks::VibrateEvent(float) {}
 
-void EventPrefabScript::PlaySE(const std::string& se_name) {
+void EventTemplateHooks::PlaySE(const std::string& se_name) {
     if (SoundController::instance) SoundController::instance->PlaySEWithVolume(se_name, 1.0f);
 }
 
-void EventPrefabScript::PossibleTouch() {
+void EventTemplateHooks::PossibleTouch() {
     if (GameData::instance) GameData::instance->canTouch = true;
 }
 
-void EventPrefabScript::NotPossibleUITouch() {
+void EventTemplateHooks::NotPossibleUITouch() {
     if (GameData::instance) GameData::instance->canPushUI = false;
 }
 
-void EventPrefabScript::ClearCubeInMagatama() {}
-void EventPrefabScript::ClearBlockPuzzleInMagatama() {}
+void EventTemplateHooks::ClearCubeInMagatama() {}
+void EventTemplateHooks::ClearBlockPuzzleInMagatama() {}
+
+EventController* EventPrefabScript::Sequencer() { return RoomSequencer(GetEngine(), Object().Name()); }
 
 // ---- small template components ----
 

@@ -4,11 +4,15 @@
 
 #include "platform/scene/Component.h"
 
+class EventController;
+
 // The components event templates carry to talk back to the sequencer of "Manager": resume, end or jump
 // the running event, hide the message box, remove themselves.
 
-// The talk-back of event templates: resumes, ends or jumps the running event and removes itself.
-class EventPrefabScript : public platform::Component {
+// The talk-back of event templates: resumes, ends or jumps the running event and removes itself. One
+// implementation for the story's EventPrefabScript and the mini game's MiniGameEventPrefabScript, which
+// differ only in whom they address.
+class EventTemplateHooks : public platform::Component {
 public:
     int autoDestorySet = 0;
     int autoDestoryOnlySet = 0;
@@ -43,13 +47,26 @@ public:
     void ClearCubeInMagatama();
     void ClearBlockPuzzleInMagatama();
 
+protected:
+    // The story's sequencer that resuming, jumping and the back button address; null: those hooks do
+    // only their own part (log, count, remove the template).
+    virtual EventController* Sequencer() = 0;
+    // How EndEventInDestoryAndEventJump starts its event (never with the empty key).
+    virtual void JumpBeforeDestroy(const std::string& event_key) { Jump(event_key); }
+    void Jump(const std::string& event_key);
+    void DestroySelf();
+
 private:
     void Resume();
-    void DestroySelf();
-    void Jump(const std::string& event_key);
     bool ResumeUnlessFlg();
     bool ResumeUnlessItem();
     bool ResumeUnlessArchive();
+};
+
+// The story's event templates: a missing sequencer on "Manager" is an error naming the template.
+class EventPrefabScript final : public EventTemplateHooks {
+protected:
+    EventController* Sequencer() override;
 };
 
 // Turns CREATE_PREFAB into a step that shows the template and goes on at once.

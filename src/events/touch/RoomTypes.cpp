@@ -24,39 +24,43 @@ void RegisterRoomTypes(platform::Registry& registry) {
         .Field("isScene", &ChildScript::isScene)
         .Method("SetTouchInScene", &ChildScript::SetTouchInScene);
 
-    registry.Register<EventPrefabScript>("EventPrefabScript")
-        .Field("autoDestorySet", &EventPrefabScript::autoDestorySet)
-        .Field("autoDestoryOnlySet", &EventPrefabScript::autoDestoryOnlySet)
-        .Field("nextEvent_nothingFlg", &EventPrefabScript::nextEvent_nothingFlg)
-        .Field("nextEvent_nothingItem", &EventPrefabScript::nextEvent_nothingItem)
-        .Field("nextEvent_nothingArchive", &EventPrefabScript::nextEvent_nothingArchive)
-        .Field("isItemPrefab", &EventPrefabScript::isItemPrefab)
-        .Field("use_item_event", &EventPrefabScript::use_item_event)
-        .Field("event_happen_touch_count", &EventPrefabScript::event_happen_touch_count)
-        .Field("touch_count", &EventPrefabScript::touch_count)
-        .Method("EndEventInDestoryPrefabFlgCheck", &EventPrefabScript::EndEventInDestoryPrefabFlgCheck)
-        .Method("EndEventInDestoryPrefabItemCheck", &EventPrefabScript::EndEventInDestoryPrefabItemCheck)
+    // The hooks of the story's and the mini game's event templates; content places the two types.
+    using H = EventTemplateHooks;
+    auto hooks = registry.Register<EventTemplateHooks>("EventTemplateHooks");
+    hooks
+        .Field("autoDestorySet", &H::autoDestorySet)
+        .Field("autoDestoryOnlySet", &H::autoDestoryOnlySet)
+        .Field("nextEvent_nothingFlg", &H::nextEvent_nothingFlg)
+        .Field("nextEvent_nothingItem", &H::nextEvent_nothingItem)
+        .Field("nextEvent_nothingArchive", &H::nextEvent_nothingArchive)
+        .Field("isItemPrefab", &H::isItemPrefab)
+        .Field("use_item_event", &H::use_item_event)
+        .Field("event_happen_touch_count", &H::event_happen_touch_count)
+        .Field("touch_count", &H::touch_count)
+        .Method("EndEventInDestoryPrefabFlgCheck", &H::EndEventInDestoryPrefabFlgCheck)
+        .Method("EndEventInDestoryPrefabItemCheck", &H::EndEventInDestoryPrefabItemCheck)
         .Method("EndEventInDestoryPrefabArchiveCheck",
-                &EventPrefabScript::EndEventInDestoryPrefabArchiveCheck)
+                &H::EndEventInDestoryPrefabArchiveCheck)
         .Method("EndEventInDestoryPrefabAndNextEvent",
-                &EventPrefabScript::EndEventInDestoryPrefabAndNextEvent)
-        .Method("EndEventInDestoryPrefabOnly", &EventPrefabScript::EndEventInDestoryPrefabOnly)
+                &H::EndEventInDestoryPrefabAndNextEvent)
+        .Method("EndEventInDestoryPrefabOnly", &H::EndEventInDestoryPrefabOnly)
         .Method("EndEventInDestoryPrefabAndDisplayBackBtn",
-                &EventPrefabScript::EndEventInDestoryPrefabAndDisplayBackBtn)
-        .Method("EndEventNextEvent", &EventPrefabScript::EndEventNextEvent)
-        .Method("EndEventInDestoryAndEventJump", &EventPrefabScript::EndEventInDestoryAndEventJump)
-        .Method("EndEventAndEventJump", &EventPrefabScript::EndEventAndEventJump)
-        .Method("MultiTapAndEventJump", &EventPrefabScript::MultiTapAndEventJump)
-        .Method("DestroyUseItemChanging", &EventPrefabScript::DestroyUseItemChanging)
-        .Method("Chenge360View", &EventPrefabScript::Chenge360View)
-        .Method("ChengeImage", &EventPrefabScript::ChengeImage)
-        .Method("ShakeCamera", &EventPrefabScript::ShakeCamera)
-        .Method("VibrateEvent", &EventPrefabScript::VibrateEvent)
-        .Method("PlaySE", &EventPrefabScript::PlaySE)
-        .Method("PossibleTouch", &EventPrefabScript::PossibleTouch)
-        .Method("NotPossibleUITouch", &EventPrefabScript::NotPossibleUITouch)
-        .Method("ClearCubeInMagatama", &EventPrefabScript::ClearCubeInMagatama)
-        .Method("ClearBlockPuzzleInMagatama", &EventPrefabScript::ClearBlockPuzzleInMagatama);
+                &H::EndEventInDestoryPrefabAndDisplayBackBtn)
+        .Method("EndEventNextEvent", &H::EndEventNextEvent)
+        .Method("EndEventInDestoryAndEventJump", &H::EndEventInDestoryAndEventJump)
+        .Method("EndEventAndEventJump", &H::EndEventAndEventJump)
+        .Method("MultiTapAndEventJump", &H::MultiTapAndEventJump)
+        .Method("DestroyUseItemChanging", &H::DestroyUseItemChanging)
+        .Method("Chenge360View", &H::Chenge360View)
+        .Method("ChengeImage", &H::ChengeImage)
+        .Method("ShakeCamera", &H::ShakeCamera)
+        .Method("VibrateEvent", &H::VibrateEvent)
+        .Method("PlaySE", &H::PlaySE)
+        .Method("PossibleTouch", &H::PossibleTouch)
+        .Method("NotPossibleUITouch", &H::NotPossibleUITouch)
+        .Method("ClearCubeInMagatama", &H::ClearCubeInMagatama)
+        .Method("ClearBlockPuzzleInMagatama", &H::ClearBlockPuzzleInMagatama);
+    registry.Register<EventPrefabScript>("EventPrefabScript").Base(hooks.Type());
 
     registry.Register<EventNextScript>("EventNextScript");
     registry.Register<UnDisplayMessage>("UnDisplayMessage");

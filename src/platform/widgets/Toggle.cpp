@@ -41,7 +41,12 @@ void Toggle::SetGroup(ToggleGroup* group) {
     }
 }
 
+void Toggle::ShowGraphic() {
+    if (SceneObject* mark = graphic.Get()) mark->SetActive(isOn_);
+}
+
 void Toggle::OnEnable() {
+    ShowGraphic();
     ResolveGroupRef();
     if (ToggleGroup* g = group_.Get()) {
         g->RegisterToggle(*this);
@@ -77,6 +82,7 @@ void Toggle::Set(bool value, bool notify) {
     } else {
         isOn_ = value;
     }
+    ShowGraphic();
     if (notify) Report();
 }
 

@@ -15,7 +15,8 @@ namespace platform {
 class Registry;
 class ToggleGroup;
 
-// An on/off switch. A tap flips it when it is interactable. Every change of state runs onValueChanged:
+// An on/off switch. A tap flips it when it is interactable. `graphic` (a checkmark) is shown while it is
+// on and hidden while it is off, however the state changed. Every change of state runs onValueChanged:
 // each binding gets its own "arg", or the new state when it has none and its method takes a boolean;
 // then the callbacks code added get the new state. In a group, turning one toggle on turns the others
 // off (they report first), and unless the group allows switching off, the toggle that is on cannot be
@@ -23,6 +24,7 @@ class ToggleGroup;
 class Toggle : public WidgetComponent, public PointerClickHandler, public Inspectable {
 public:
     bool interactable = true;
+    ObjectRef graphic;
     BindingList onValueChanged;
 
     bool IsOn() const { return isOn_; }
@@ -54,6 +56,7 @@ private:
     friend void RegisterWidgetTypes(Registry& registry);
 
     void Set(bool value, bool notify);
+    void ShowGraphic();
     void Report();
     // The group, when both it and this toggle are active and enabled (its rules apply only then).
     ToggleGroup* LiveGroup() const;

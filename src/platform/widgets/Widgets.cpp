@@ -114,6 +114,7 @@ void RegisterWidgetTypes(Registry& r) {
         .Field("isOn", &Toggle::isOn_)
         .Field("interactable", &Toggle::interactable)
         .Field("group", &Toggle::groupRef_)
+        .Field("graphic", &Toggle::graphic)
         .Field("onValueChanged", &Toggle::onValueChanged)
         .PassingArg(ValueKind::Bool)
         .Method("SetIsOn", &Toggle::SetIsOn)
