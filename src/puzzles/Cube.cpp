@@ -291,6 +291,8 @@ void Cube::RunCheck(bool byPlayer) {
     // Only a player's turn solves, and only once per opening: scramble turns, turns of a solved cube and
     // turns made during the reward's own message would start it again.
     if (count != 4 || !byPlayer || clearStarted_) return;
+    // Solved another way meanwhile (paid for with magatama): the story has its reward already.
+    if (GameData* game = GameData::GetInstance(); game && game->GetEventFlg(std::string(cube_names::CLEAR_FLAG))) return;
     GetLog().Info("OKOKOKOKOK:");
     shuffleLocked = true;
     clearStarted_ = true;
