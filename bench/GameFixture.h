@@ -20,11 +20,13 @@ constexpr double FRAME = 1.0 / 60;
 struct GameFixture {
     platform::Engine engine;
 
-    // fixture: the folder under tests/fixtures ("ui_bar").
-    explicit GameFixture(const std::string& fixture)
+    // fixture: the folder under tests/fixtures ("ui_bar"); store: the preferences store (a memory one
+    // when none is given).
+    explicit GameFixture(const std::string& fixture, std::shared_ptr<platform::PreferencesStore> store = nullptr)
         : engine(platform::EngineOptions{.contentRoot = std::filesystem::path(SORELUME_SOURCE_DIR) / "tests/fixtures" /
                                                         fixture}) {
-        testing_support::SetUpGameEngine(engine, std::shared_ptr<platform::PreferencesStore>(platform::MakeMemoryPreferences()));
+        if (!store) store = platform::MakeMemoryPreferences();
+        testing_support::SetUpGameEngine(engine, std::move(store));
         engine.LoadSceneNow("test");
         engine.Step(FRAME);
     }

@@ -1,6 +1,6 @@
 // The popups over their test fixture: opening the inventory and the hint list with many entries (the
-// frame a player would feel on the button), and one drag step of a long scrolled list with the
-// hit-test of a tap on it.
+// frame a player would feel on the button), one drag step of a long scrolled list with the hit-test
+// of a tap on it, and the settings: opening them, and one switch with its save.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,10 +10,13 @@
 #include "GameFixture.h"
 #include "events/EventController.h"
 #include "platform/input/InputModule.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "platform/widgets/Toggle.h"
 #include "platform/widgets/RectMask.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Widgets.h"
 #include "state/GameData.h"
+#include "support/TempContent.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -25,7 +28,7 @@ using bench_support::ReportPercentiles;
 struct Popups : bench_support::GameFixture {
     UIController* bar = nullptr;
 
-    Popups() : GameFixture("popups") {
+    explicit Popups(std::shared_ptr<platform::PreferencesStore> store = nullptr) : GameFixture("popups", std::move(store)) {
         GameData::instance->savedata.scene = "SCENE_WARD";
         engine.LoadScene("test");
         Step();
@@ -125,5 +128,41 @@ void BM_PopupScrollStepAndHit(benchmark::State& state) {
     ReportPercentiles(state, steps);
 }
 BENCHMARK(BM_PopupScrollStepAndHit);
+
+// The settings button with the frame that builds the popup: three groups shown as saved, without a
+// click or a save.
+void BM_PopupSettingsOpen(benchmark::State& state) {
+    Popups w;
+    w.OpenAndClose(state, &UIController::PushConfig, "ConfigPop");
+}
+BENCHMARK(BM_PopupSettingsOpen);
+
+// One switch of the music, off and on in turn, as the toggle's click runs it: the setting saved into
+// the SQLite store (its write-ahead to the pending file), the two loops stopped or started again, the
+// click's effect.
+void BM_PopupSettingsSwitch(benchmark::State& state) {
+    testing_support::TempDir data;  // outlives the store
+    Popups w(platform::OpenSqlitePreferences(data.Path()));
+    w.bar->PushConfig();
+    w.Step();
+    platform::SceneObject* pop = w.bar->OpenPopupObject();
+    if (!pop) {
+        state.SkipWithError("the settings did not open");
+        return;
+    }
+    platform::Toggle* pair[] = {pop->FindChild("BGM/OFF")->GetComponent<platform::Toggle>(),
+                                pop->FindChild("BGM/ON")->GetComponent<platform::Toggle>()};
+    std::vector<double> switches;
+    int next = 0;
+    for (auto _ : state) {
+        platform::Toggle* toggle = pair[next];
+        next = 1 - next;
+        switches.push_back(Micros([&] { toggle->Press(); }));
+        w.Step();
+    }
+    if (w.Game().IsBGM() != (next == 0)) state.SkipWithError("the music setting did not follow the switches");
+    ReportPercentiles(state, switches);
+}
+BENCHMARK(BM_PopupSettingsSwitch);
 
 }  // namespace

@@ -35,6 +35,8 @@ struct Catalogue {
     KeySet scenes, miniScenes, flags, names, items, archives, places, hints, achievements, events;
     // The keys of group 0 of the localisation resource (the labels'), by entry.
     KeySet labels;
+    // The keys of group 1 (the prose code shows), by entry; present with the labels.
+    KeySet texts;
     // The places whose folder an event template may sit in (Prefab/PLACE/NAME).
     std::set<std::string> templatePlaces;
 };

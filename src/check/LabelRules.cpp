@@ -1,7 +1,8 @@
-// The localisation resource, read as the game reads it, and the labels that look keys up in it.
+// The localisation resource, read as the game reads it, and the labels and mails that look keys up in it.
 #include "check/Context.h"
 #include "check/Rules.h"
 #include "publisher/JsonDataManager.h"
+#include "ui/MailScript.h"
 
 namespace check {
 namespace {
@@ -38,9 +39,13 @@ void Check(Context& c) {
                   "): the first entry wins, this one is never used");
     });
     c.tables.labels.present = true;
+    c.tables.texts.present = true;
     if (model.AllData.empty()) return;
     const auto& labels = model.AllData[publisher::LABEL_GROUP].Data;
     for (std::size_t i = 0; i < labels.size(); ++i) c.tables.labels.rows.emplace(labels[i].TextName, i);
+    if (model.AllData.size() <= publisher::TEXT_GROUP) return;
+    const auto& texts = model.AllData[publisher::TEXT_GROUP].Data;
+    for (std::size_t i = 0; i < texts.size(); ++i) c.tables.texts.rows.emplace(texts[i].TextName, i);
 }
 
 // A LocalText looks up its object's name in group 0.
@@ -51,7 +56,17 @@ void LocalTextKey(Context& c, const ComponentAt& at) {
               ": the label keeps its own text");
 }
 
-constexpr std::array<ComponentRule, 1> COMPONENTS = {{{"LocalText", LocalTextKey}}};
+// A mail shows the text of its number from group 1.
+void MailTexts(Context& c, const ComponentAt& at) {
+    if (!c.tables.texts.present) return;
+    for (const char* key : MailScript::TEXT_KEYS)
+        if (!c.tables.texts.Has(key))
+            c.Add(Level::Warning, at.name,
+                  "MailScript: " + Quote(key) + " is no key of group 1 of " + FILE_NAME +
+                      ": that mail keeps the template's text");
+}
+
+constexpr std::array<ComponentRule, 2> COMPONENTS = {{{"LocalText", LocalTextKey}, {"MailScript", MailTexts}}};
 
 }  // namespace
 

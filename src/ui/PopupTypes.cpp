@@ -12,9 +12,11 @@
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "ui/ArchiveScript.h"
+#include "ui/ConfigScript.h"
 #include "ui/HintScript.h"
 #include "ui/ItemScript.h"
 #include "ui/MagatamaScript.h"
+#include "ui/MailScript.h"
 #include "ui/MapScript.h"
 #include "ui/PopupScript.h"
 #include "ui/UIController.h"
@@ -255,4 +257,27 @@ void RegisterPopupTypes(platform::Registry& r) {
         .Method("PushStoreFromCube", &PopupScript::PushStoreFromCube)
         .Method("PushStoreFromBlockPuzzle", &PopupScript::PushStoreFromBlockPuzzle)
         .Method("PlaySE", &PopupScript::PlaySE);
+
+    r.Register<ConfigScript>("ConfigScript")
+        .Field("toggleGroupBGM", &ConfigScript::toggleGroupBGM)
+        .Field("toggleGroupSE", &ConfigScript::toggleGroupSE)
+        .Field("toggleGroupVIBRATE", &ConfigScript::toggleGroupVIBRATE)
+        .Field("TopPopup", &ConfigScript::TopPopup)
+        .Field("UserIDText", &ConfigScript::UserIDText)
+        .Field("isStart", &ConfigScript::isStart)
+        .Method("OnClick", &ConfigScript::OnClick)
+        .Method("PushTopBtn", &ConfigScript::PushTopBtn)
+        .Method("PushPopupBtn", &ConfigScript::PushPopupBtn)
+        .Method("CloseConfigPopup", &ConfigScript::CloseConfigPopup)
+        .Method("PlaySE", &ConfigScript::PlaySE);
+    r.Register<MailScript>("MailScript")
+        .Field("Text_", &MailScript::Text_)
+        .Method("PushMail", &MailScript::PushMail)
+        .Method("DestroyObject", &MailScript::DestroyObject)
+        .Method("VibrateEvent", &MailScript::VibrateEvent)
+        .Method("PlaySE", &MailScript::PlaySE);
+    r.Register<OrbScript>("OrbScript")
+        .Method("PushScreen", &OrbScript::PushScreen)
+        .Method("DestroyObject", &OrbScript::DestroyObject)
+        .Method("PlaySE", &OrbScript::PlaySE);
 }

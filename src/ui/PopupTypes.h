@@ -18,8 +18,8 @@ class GameData;
 class UIController;
 
 // ItemScript, ItemIconScript, ArchiveScript, ArchiveNameScript, ArchiveDetailScript, MapScript,
-// MapFloorScript, HintScript, HintTitleScript, MagatamaScript and PopupScript, with the fields and
-// methods content may name.
+// MapFloorScript, HintScript, HintTitleScript, MagatamaScript, PopupScript, ConfigScript, MailScript and
+// OrbScript, with the fields and methods content may name.
 void RegisterPopupTypes(platform::Registry& registry);
 
 // What the popup components share.

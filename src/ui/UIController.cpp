@@ -262,14 +262,17 @@ UIController* LinkedBar(platform::Component& link) {
 
 }  // namespace
 
-void UIControllerLink::ClosePopup(bool flg) {
+void ClosePopupOf(platform::SceneObject& popup, bool flg) {
     // A popup the bar did not open (the title's settings) is closed here; the bar has no gates to reopen.
-    UIController* bar = UIController::Of(GetEngine());
-    if (bar && bar->OpenPopupObject() == &Object())
+    platform::Engine& engine = popup.GetEngine();
+    UIController* bar = UIController::Of(engine);
+    if (bar && bar->OpenPopupObject() == &popup)
         bar->ClosePopup(flg);
     else
-        GetEngine().Destroy(Object());
+        engine.Destroy(popup);
 }
+
+void UIControllerLink::ClosePopup(bool flg) { ClosePopupOf(Object(), flg); }
 
 void UIControllerLink::DisplayStore() {
     if (UIController* bar = LinkedBar(*this)) bar->DisplayStore();

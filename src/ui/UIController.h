@@ -102,6 +102,10 @@ private:
 
 // Lets a template's buttons reach the UIController of "Canvas" (a binding names objects of its own
 // file only). Sits on a popup's root.
+// Closes a popup: through the bar when the bar opened it (room taps back 0.1 s later when `flg`),
+// otherwise by destroying it.
+void ClosePopupOf(platform::SceneObject& popup, bool flg);
+
 class UIControllerLink : public platform::Component {
 public:
     // Closes this popup: through the bar when the bar opened it, otherwise by destroying it.

@@ -57,4 +57,18 @@ TEST(LabelRules, AFaultyResourceIsOneErrorAtItsPlaceAndNoLabelIsAskedAbout) {
     }
 }
 
+// A mail names the five keys of group 1 it shows: those missing are named once, at the mail.
+TEST(LabelRules, AMailsMissingTextsAreNamed) {
+    testing_support::TempDir dir;
+    dir.Write("Prefab/MAIL.json", R"({"name": "MAIL", "components": [{"type": "MailScript", "Text_": "Text"}],
+        "children": [{"name": "Text", "components": [{"type": "Text"}]}]})");
+    dir.Write("UILanguageTextConfig.json", R"({"AllData": [{"Data": []}, {"Data": [
+        {"TextName": "MAIL_0", "TextLanguage": ["后面", "後ろ"]}, {"TextName": "MAIL_1", "TextLanguage": ["找到了", "見つけた"]},
+        {"TextName": "MAIL_2", "TextLanguage": ["你在哪里？", "どこにいるの？"]},
+        {"TextName": "MAIL_4", "TextLanguage": ["手", "手"]}]}]})");
+    EXPECT_EQ(CheckLines(dir.Path()),
+              "Prefab/MAIL.json:/name: warning: MailScript: \"MAIL_3\" is no key of group 1 of "
+              "UILanguageTextConfig.json: that mail keeps the template's text\n");
+}
+
 }  // namespace

@@ -430,6 +430,34 @@ TEST(WindowShopTest, APaidHintShowsTheNewBalanceOnceTheServerHasIt) {
     EXPECT_GT(colours.size(), 50u) << "the popup over the room, not a blank frame";
 }
 
+// ---- the settings over the lobby (desktop.window_settings names the script) ----
+
+// The script switches the music off and on with clicks and expects the room's loop silent and sounding
+// again in SDL_mixer; the picture is the popup over the room.
+TEST(WindowSettingsTest, AClickOnAToggleSwitchesTheMusicHeard) {
+    const char* script = std::getenv("SORELUME_WINDOW_SETTINGS_SCRIPT");
+    if (!script || !*script) GTEST_SKIP() << "desktop.window_settings runs this with the sample content";
+    testing_support::TempDir data, work;
+    // SORELUME_WINDOW_SETTINGS_SHOT keeps the picture (docs/images/window-settings.png is one).
+    const std::string png = Setting("SORELUME_WINDOW_SETTINGS_SHOT", (work.Path() / "settings.png").string());
+    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
+                                     data.Path().string(), "--script", script, "--screenshot", png, "--frames", "2"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
+    Picture p;
+    int n = 0;
+    stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
+    ASSERT_NE(px, nullptr) << png;
+    p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
+    stbi_image_free(px);
+    // The music's ON is selected again: its accent red shows where the toggle lies (x 425, y 447 from
+    // the top of the design screen).
+    const size_t at = (size_t(447 * p.height / 1334) * p.width + size_t(425 * p.width / 750)) * 4;
+    EXPECT_GT(int(p.rgba[at]), int(p.rgba[at + 1]) + 30) << "red over green at the music's ON";
+}
+
 }  // namespace
 
 namespace {

@@ -432,6 +432,43 @@ bool ChevronShape(double fx, double fy, Rgba& c) {
     return t < 0.4 && fy > 0.2 + t * 1.1 && fy < 0.42 + t * 1.1;
 }
 
+// A closed envelope: the flap's two edges meet in the middle.
+bool EnvelopeShape(double fx, double fy, Rgba& c) {
+    c = {0.72, 0.68, 0.6, 1};
+    if (fx < 0.06 || fx > 0.94 || fy < 0.2 || fy > 0.8) return false;
+    double flap = 0.2 + std::min(fx - 0.06, 0.94 - fx) * 0.62;
+    if (std::abs(fy - flap) < 0.045) c = {0.3, 0.28, 0.25, 1};
+    return true;
+}
+
+// The mail that arrives from nowhere: a dark panel with a rust-red border and an envelope at its top
+// left, so it reads as something that should not be there.
+Image MailPanel(int w, int h, uint32_t seed) {
+    Image img(w, h);
+    Panel(img, 0, 0, w, h, seed, ACCENT);
+    DrawMask(img, 28, 24, 88, 64, EnvelopeShape, 2);
+    for (int x = 132; x < w - 28; ++x) img.Blend(x, 56, {BORDER.r, BORDER.g, BORDER.b, 0.5});
+    return img;
+}
+
+// A will-o'-the-wisp: a bright core fading into a soft halo, its light as its opacity, with a faint
+// flame-like lick at the top.
+Image Orb(int s, const Rgba& colour) {
+    Image img(s, s);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            double dx = (x + 0.5) / s * 2 - 1, dy = (y + 0.5) / s * 2 - 1;
+            double lick = dy < 0 ? Clamp(1 - std::abs(dx) * 3.5, 0.0, 1.0) * Clamp(-dy, 0.0, 1.0) * 0.35 : 0;
+            double r = Sqrt(dx * dx + dy * dy * (1 + lick * 2));
+            double core = Smooth(0.3, 0.1, r);
+            double halo = Exp(-r * 3.2) * Smooth(1.0, 0.8, r);
+            double light = Clamp(core + 0.75 * halo, 0.0, 1.0);
+            img.At(x, y) = {colour.r + (1 - colour.r) * core, colour.g + (1 - colour.g) * core,
+                            colour.b + (1 - colour.b) * core, light};
+        }
+    return img;
+}
+
 // The mini game's golden scalpel, point up: a leaf-shaped blade over a slim handle (y grows down).
 bool ScalpelShape(double fx, double fy, Rgba& c) {
     c = GOLD;
@@ -530,6 +567,21 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             DrawMask(out.image, 0, 0, 60, 160, ScalpelShape, 2);
         } else if (sprite == "arrow_sideways") {
             out.image = SidewaysArrow(120, 80);
+        } else if (sprite == "toggle_off") {
+            out.image = Button(160, 88, "", seed);
+            out.border = PANEL_BORDER;
+        } else if (sprite == "toggle_on") {
+            // Laid over the toggle while it is on: the accent red of a selection.
+            out.image = Image(160, 88);
+            out.image.FillRoundRect(4, 4, 152, 80, 10, {ACCENT.r, ACCENT.g, ACCENT.b, 0.55});
+            out.image.StrokeRect(4, 4, 152, 80, 3, ACCENT);
+            out.border = PANEL_BORDER;
+        } else if (sprite == "mail_panel") {
+            out.image = MailPanel(600, 420, seed);
+        } else if (sprite == "orb_red") {
+            out.image = Orb(200, {0.85, 0.12, 0.08, 1});
+        } else if (sprite == "orb_white") {
+            out.image = Orb(200, {0.8, 0.88, 0.95, 1});
         } else {
             out.image = Button(240, 96, LabelOf(sprite), seed);
             out.warning = true;
