@@ -12,7 +12,7 @@
 #include "GameFixture.h"
 #include "debug/DbgScript.h"
 #include "desktop/DevPanel.h"
-#include "desktop/GlyphAtlas.h"
+#include "desktop/Fonts.h"
 #include "platform/Engine.h"
 #include "support/GameEngine.h"
 #include "support/TempContent.h"

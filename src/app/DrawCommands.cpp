@@ -1,5 +1,7 @@
 #include "app/DrawCommands.h"
 
+#include "platform/util/Numbers.h"
+
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -12,9 +14,7 @@ namespace app {
 namespace {
 
 std::string Short(float v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : "?";
+    return platform::WriteFloat(v);
 }
 
 std::string Rect(const platform::UiRect& r) {

@@ -7,6 +7,7 @@
 #include "app/Runner.h"
 #include "desktop/Window.h"
 #include "platform/input/InputModule.h"
+#include "platform/util/Numbers.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/world/Camera.h"
@@ -17,16 +18,7 @@
 namespace app {
 namespace {
 
-std::optional<double> ParseNumber(const std::string& text) {
-    try {
-        size_t used = 0;
-        double v = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(v)) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+std::optional<double> ParseNumber(const std::string& text) { return platform::ReadReal(text); }
 
 std::string Number(float v) {
     std::string s = std::to_string(v);
@@ -54,7 +46,8 @@ std::string CheckPoints(platform::Engine& engine, const ScriptLine& l, size_t fi
 }
 
 glm::vec2 PointAt(const ScriptLine& l, size_t first) {
-    return {static_cast<float>(std::stod(l.args[first])), static_cast<float>(std::stod(l.args[first + 1]))};
+    return {static_cast<float>(*platform::ReadReal(l.args[first])),
+            static_cast<float>(*platform::ReadReal(l.args[first + 1]))};
 }
 
 using Pointer = ScriptRunner::InputRoute::Pointer;
@@ -142,7 +135,7 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         "drag", 3, 5,
         [&runner, &engine, &input](const ScriptLine& l) {
             if (ParseNumber(l.args[0])) {
-                Drag(runner, input, PointAt(l, 0), PointAt(l, 2), l.args.size() > 4 ? std::stod(l.args[4]) : 0.2);
+                Drag(runner, input, PointAt(l, 0), PointAt(l, 2), l.args.size() > 4 ? *platform::ReadReal(l.args[4]) : 0.2);
                 return CommandResult::Ok();
             }
             platform::SceneObject* o = runner.Lookup(l.args[0]);
@@ -160,7 +153,7 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
                 if (!OnScreen(engine, p))
                     return CommandResult::Fail("the drag from " + l.args[0] + " leaves the screen, at (" +
                                                Number(p.x) + ", " + Number(p.y) + ")");
-            Drag(runner, input, from, to, l.args.size() > 3 ? std::stod(l.args[3]) : 0.2);
+            Drag(runner, input, from, to, l.args.size() > 3 ? *platform::ReadReal(l.args[3]) : 0.2);
             return CommandResult::Ok();
         },
         [&engine](const ScriptLine& l) {
@@ -203,7 +196,7 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         "tilt", 1, 1,
         [&input](const ScriptLine& l) {
             glm::vec3 a = input.Acceleration();
-            a.x = static_cast<float>(std::stod(l.args[0]));
+            a.x = static_cast<float>(*platform::ReadReal(l.args[0]));
             input.SetAcceleration(a);
             return CommandResult::Ok();
         },

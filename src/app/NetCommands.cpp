@@ -11,6 +11,7 @@
 #include "online/Client.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/util/Numbers.h"
 
 namespace app {
 
@@ -18,11 +19,8 @@ namespace {
 
 // Every number these commands read goes through here.
 std::optional<double> ReadNumber(const std::string& text, double min, double max, bool whole) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < min ||
-        v > max || (whole && std::floor(v) != v))
-        return std::nullopt;
+    const std::optional<double> v = platform::ReadReal(text);
+    if (!v || *v < min || *v > max || (whole && std::floor(*v) != *v)) return std::nullopt;
     return v;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/scene/Template.h"
+#include "platform/util/Numbers.h"
 #include "platform/world/World.h"
 
 namespace app {
@@ -89,11 +90,9 @@ std::string ParseSeed(Arguments& a, const std::string& v) {
 }
 
 std::string ParseFps(Arguments& a, const std::string& v) {
-    try {
-        size_t used = 0;
-        a.fps = std::stod(v, &used);
-        if (used == v.size() && a.fps >= 1 && a.fps <= 1000) return {};
-    } catch (...) {
+    if (const std::optional<double> fps = platform::ReadReal(v); fps && *fps >= 1 && *fps <= 1000) {
+        a.fps = *fps;
+        return {};
     }
     return "--fps takes a number from 1 to 1000, not " + v;
 }

@@ -10,6 +10,7 @@
 #include "platform/scene/Inspect.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Transform.h"
+#include "platform/util/Numbers.h"
 
 namespace app {
 
@@ -18,15 +19,10 @@ using platform::SceneObject;
 namespace {
 
 std::string CheckNumber(const std::string& text, double min, bool integer) {
-    try {
-        size_t used = 0;
-        double v = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(v)) return "not a number: " + text;
-        if (v < min) return "out of range: " + text;
-        if (integer && std::floor(v) != v) return "not a whole number: " + text;
-    } catch (...) {
-        return "not a number: " + text;
-    }
+    const std::optional<double> v = platform::ReadReal(text);
+    if (!v) return "not a number: " + text;
+    if (*v < min) return "out of range: " + text;
+    if (integer && std::floor(*v) != *v) return "not a whole number: " + text;
     return {};
 }
 
@@ -202,7 +198,7 @@ void ScriptRunner::AddBuiltins() {
     AddCommand(
         "wait", 1, 1,
         [this](const ScriptLine& l) {
-            Seconds(std::stod(l.args[0]));
+            Seconds(*platform::ReadReal(l.args[0]));
             return CommandResult::Ok();
         },
         [](const ScriptLine& l) { return CheckNumber(l.args[0], 0, false); });
@@ -255,7 +251,7 @@ void ScriptRunner::AddBuiltins() {
         "random", 1, -1,
         [this](const ScriptLine& l) {
             std::vector<double> values;
-            for (auto& a : l.args) values.push_back(std::stod(a));
+            for (auto& a : l.args) values.push_back(*platform::ReadReal(a));
             engine_.Rng().PushNext(values);
             return CommandResult::Ok();
         },
@@ -263,7 +259,7 @@ void ScriptRunner::AddBuiltins() {
             for (auto& a : l.args) {
                 std::string why = CheckNumber(a, 0, false);
                 if (!why.empty()) return why;
-                if (std::stod(a) >= 1) return "random values lie in [0, 1): " + a;
+                if (*platform::ReadReal(a) >= 1) return "random values lie in [0, 1): " + a;
             }
             return std::string();
         });

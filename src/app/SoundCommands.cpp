@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "platform/util/Numbers.h"
 #include "sound/SoundController.h"
 
 namespace app {
@@ -47,15 +48,10 @@ const std::map<std::string, SoundOp>& SoundOps() {
 }
 
 bool ParseFloat(const std::string& text, float& out) {
-    try {
-        size_t used = 0;
-        double v = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(v)) return false;
-        out = static_cast<float>(v);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    const std::optional<double> v = platform::ReadReal(text);
+    if (!v) return false;
+    out = static_cast<float>(*v);
+    return true;
 }
 
 std::string CheckSound(const ScriptLine& l) {

@@ -1,11 +1,10 @@
 #include "app/ViewCommands.h"
 
-#include <cmath>
-
 #include "app/Runner.h"
 #include "events/ViewCamera.h"
 #include "events/view/ViewControls.h"
 #include "platform/Engine.h"
+#include "platform/util/Numbers.h"
 
 namespace app {
 
@@ -17,16 +16,11 @@ void InstallViewCommands(platform::Engine& engine, ScriptRunner& runner) {
             if (!rig) return CommandResult::Fail(std::string("there is no active ") + view_camera::RIG);
             // A coasting turn would move it on in the next frame.
             if (auto* turning = rig->GetComponent<RotateCameraScript>()) turning->orbitSpeedY = 0.0f;
-            rig->GetTransform().SetLocalEulerAngles({0.0f, float(std::stod(l.args[0])), 0.0f});
+            rig->GetTransform().SetLocalEulerAngles({0.0f, float(*platform::ReadReal(l.args[0])), 0.0f});
             return CommandResult::Ok();
         },
         [](const ScriptLine& l) -> std::string {
-            try {
-                size_t used = 0;
-                double v = std::stod(l.args[0], &used);
-                if (used == l.args[0].size() && std::isfinite(v)) return {};
-            } catch (...) {
-            }
+            if (platform::ReadReal(l.args[0])) return {};
             return "DEGREES is a number, not " + l.args[0];
         });
 }

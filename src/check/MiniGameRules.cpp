@@ -133,6 +133,17 @@ void CheckPlaces(Context& c, const MiniGameEventPlaceData& places, const std::se
                   "no row for the place " + Quote(std::string(place)) + ": a run that draws it has a scalpel less");
 }
 
+// A view's touch target starts the event named like its object.
+void TouchTarget(Context& c, const ComponentAt& at) {
+    if (!at.name.file.starts_with(MiniGameManager::TOUCH_FOLDER)) return;
+    const EventData* events = LoadTable<EventData>(c.files.Engine(), tables::MINI_GAME_EVENT_DATA);
+    if (events && !events->rowsByEvent.Find(at.objectName))
+        c.Add(Level::Error, at.name,
+              "touch target " + Quote(at.objectName) + " has no rows in " + EVENT_FILE + ": a tap stops with touch locked");
+}
+
+constexpr std::array<ComponentRule, 1> COMPONENTS = {{{"MiniGameTouchObjectScript", TouchTarget}}};
+
 void Check(Context& c) {
     const EventData* events = c.files.Table<EventData>(tables::MINI_GAME_EVENT_DATA);
     const MiniGameEventPlaceData* places = c.files.Table<MiniGameEventPlaceData>(tables::MINI_GAME_EVENT_PLACE_DATA);
@@ -149,6 +160,6 @@ void Check(Context& c) {
 
 }  // namespace
 
-constinit const Rules MINIGAME_RULES = {"minigame", Check};
+constinit const Rules MINIGAME_RULES = {"minigame", Check, {}, {}, COMPONENTS};
 
 }  // namespace check

@@ -30,6 +30,7 @@ struct ComponentAt {
     const std::string& objectName;
     Where name;  // the node's "name" member
     const nlohmann::json& component;
+    const nlohmann::json& node;  // the whole node, children included
 };
 // What a component of `type` (or a type derived from it) asks of the content around it.
 struct ComponentRule {
@@ -52,11 +53,11 @@ extern constinit const Rules TABLE_RULES;     // TableRules.cpp
 extern constinit const Rules ROOM_RULES;      // RoomRules.cpp
 extern constinit const Rules POPUP_RULES;     // PopupRules.cpp
 extern constinit const Rules LABEL_RULES;     // LabelRules.cpp
-extern constinit const Rules PUZZLE_RULES;    // PuzzleRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
 extern constinit const Rules LAYOUT_RULES;    // LayoutRules.cpp
 extern constinit const Rules MINIGAME_RULES;  // MiniGameRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
+extern constinit const Rules PUZZLE_RULES;    // PuzzleRules.cpp
 
 // Every subsystem's rules, in the order they run. The tables come first (every name is looked up in
 // them); the event rows come after everything that starts events or reads flags, since a start before
@@ -68,10 +69,10 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &ROOM_RULES,
     &POPUP_RULES,
     &LABEL_RULES,
+    &MINIGAME_RULES,
     &PUZZLE_RULES,
     &TEMPLATE_RULES,
     &LAYOUT_RULES,
-    &MINIGAME_RULES,
     &EVENT_RULES,
 });
 

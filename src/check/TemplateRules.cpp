@@ -85,7 +85,7 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
             if (ct)
                 for (const Rules* rules : RULES)
                     for (const ComponentRule& rule : rules->components)
-                        if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component});
+                        if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component, node});
             // An image's picture: a sprite its sheet must hold.
             if (ct && ct->IsA("Image") && component.value("sprite", std::string()) != "")
                 c.Sprite({file, at + "/sprite"}, {component.value("sheet", std::string())},

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "desktop/DevOverlay.h"
-#include "desktop/GlRenderer.h"
-#include "desktop/GlyphAtlas.h"
+#include "desktop/Fonts.h"
 #include "desktop/MixerAudio.h"
+#include "gl/GlRenderer.h"
+#include "gl/GlyphAtlas.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
 #include "platform/time/Clock.h"
@@ -187,9 +188,10 @@ Window::OpenResult Window::Open(std::string& error, const WindowOptions& options
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     std::string fontError;
-    glyphs_ = GlyphAtlas::Open(fontError);
+    glyphs_ = OpenGlyphs(fontError);
     if (!fontError.empty()) engine_.GetLog().Error("window: " + fontError);
-    renderer_ = std::make_unique<GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get(), options.pictureBudget);
+    renderer_ = std::make_unique<gl::GlRenderer>(engine_.Resources(), engine_.GetLog(), glyphs_.get(),
+                                                 options.pictureBudget);
     engine_.AddModule(std::make_unique<SceneLoadWatch>(sceneLoads_));
     FitScreen();
     return OpenResult::Ok;

@@ -17,12 +17,15 @@ class AudioBackend;
 class Engine;
 }  // namespace platform
 
+namespace gl {
+class GlRenderer;
+class GlyphAtlas;
+}  // namespace gl
+
 namespace desktop {
 
 class DevModel;
 class DevOverlay;
-class GlRenderer;
-class GlyphAtlas;
 class MixerAudioBackend;
 struct SceneLoads;
 
@@ -100,7 +103,7 @@ public:
     bool Paused() const { return paused_; }
     const platform::DrawList& LastDrawList() const { return list_; }
     int DrawCalls() const;
-    GlRenderer& Renderer() { return *renderer_; }
+    gl::GlRenderer& Renderer() { return *renderer_; }
 
     // Keeps every presented frame's times from now on (a little slower: each frame waits for the GPU).
     void RecordFrameTimes() { recording_ = true; }
@@ -120,8 +123,8 @@ private:
     platform::Engine& engine_;
     void* window_ = nullptr;   // SDL_Window
     void* context_ = nullptr;  // SDL_GLContext
-    std::unique_ptr<GlyphAtlas> glyphs_;
-    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<gl::GlyphAtlas> glyphs_;
+    std::unique_ptr<gl::GlRenderer> renderer_;
     std::shared_ptr<MixerAudioBackend> audio_;
     platform::DrawList list_;
     bool drawn_ = false;  // the latest Draw drew a whole frame

@@ -1,5 +1,7 @@
 #include "events/EventArgs.h"
 
+#include "platform/util/Numbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -53,12 +55,7 @@ std::optional<float> ParseReal(std::string_view text) {
         }
     }
     if (!digit) return std::nullopt;
-    // from_chars never looks at the locale, so the point is always the decimal separator.
-    std::string_view number = text.front() == '+' ? text.substr(1) : text;
-    float value = 0;
-    auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc() || ptr != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return platform::ReadFloat(text);
 }
 
 std::vector<std::string> SplitComma(std::string_view text) {

@@ -13,6 +13,7 @@ set(CHECK_FAULTY_FIXTURES
   sound                # views of places the empty PlaceData does not hold: only the sounds matter
   title                # views whose pictures the headless title tests never draw
   title_state_session  # views whose templates and sounds the session tests never load
+  puzzles              # the events fixture's faults, with the puzzles' templates over it
 )
 add_test(NAME check.content COMMAND sorelume --check --content ${CMAKE_SOURCE_DIR}/content)
 set_tests_properties(check.content PROPERTIES FIXTURES_REQUIRED sample_art)

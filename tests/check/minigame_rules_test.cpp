@@ -13,6 +13,9 @@ namespace {
 TEST(MiniGameRules, RowsPlacesAndHorrorEventsAreCheckedByTheMiniGamesOwnWords) {
     testing_support::TempDir dir;
     dir.Write("Prefab/MiniGame/Event/PREFAB_A.json", R"({"name": "PREFAB_A"})");
+    dir.Write("Prefab/MiniGame/Touch/Hall.json", R"({"name": "Hall", "children": [
+        {"name": "A", "components": [{"type": "MiniGameTouchObjectScript"}]},
+        {"name": "NOPE", "components": [{"type": "MiniGameTouchObjectScript"}]}]})");
     dir.Write("Xml/Data/MiniGameEventPlaceData.json", R"({"list": [
         {"eventNo": 1, "eventPlace": "Lobby", "eventKey": "A", "horrorEventKey": "A"},
         {"eventNo": 2, "eventPlace": "Attic", "eventKey": "GONE", "horrorEventKey": "B"},
@@ -41,9 +44,11 @@ TEST(MiniGameRules, RowsPlacesAndHorrorEventsAreCheckedByTheMiniGamesOwnWords) {
         "MiniGameEventPlaceData.json:/list/1/horrorEventKey: error: the mini game has no event \"B_HORROR\"",
         "MiniGameEventPlaceData.json:/list/2/eventNo: warning: number 2 again",
         "MiniGameEventPlaceData.json:/: warning: no row for the place \"OpeRoom\"",
+        "Hall.json:/children/1/name: error: touch target \"NOPE\" has no rows in Xml/Data/MiniGameEventData.json",
     };
     for (const char* line : expected) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(text.find("CREATE_PREFAB"), std::string::npos) << text;
+    EXPECT_EQ(text.find("touch target \"A\""), std::string::npos) << text;
 }
 
 }  // namespace

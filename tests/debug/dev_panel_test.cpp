@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "desktop/DevPanel.h"
-#include "desktop/GlyphAtlas.h"
+#include "desktop/Fonts.h"
 
 namespace {
 

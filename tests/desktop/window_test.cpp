@@ -19,7 +19,7 @@
 #include "app/GameSetup.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
-#include "desktop/GlRenderer.h"
+#include "gl/GlRenderer.h"
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -134,7 +134,7 @@ protected:
         return worst;
     }
     PanoramaSphere& Sphere() { return *engine->Find("Sphere")->GetComponent<PanoramaSphere>(); }
-    const desktop::GlRenderer& Renderer() { return window->Renderer(); }
+    const gl::GlRenderer& Renderer() { return window->Renderer(); }
 };
 
 TEST_F(WindowTest, ThePanoramaIsLookedUpPerPixelAsTheCpuReferenceSays) {

@@ -22,6 +22,7 @@
 
 #include "platform/prefs/PendingLog.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "support/PrefsContract.h"
 
 namespace platform {
 namespace {
@@ -74,16 +75,6 @@ fs::path WithSuffix(fs::path file, const char* suffix) {
     return file;
 }
 
-// About the size of a late-game save record, with the non-ASCII text real saves hold.
-std::string LargeValue() {
-    std::string value = "{\"event_flg_data\":{";
-    for (int i = 0; value.size() < 150 * 1024; ++i) {
-        value += "\"FLG_" + std::to_string(i) + "_扉の鍵\":" + std::to_string(i % 3) + ",";
-    }
-    value += "\"end\":0}}";
-    return value;
-}
-
 // The message of the PreferencesError that opening dataDir raises; empty (and a failure) if none.
 std::string OpenError(const fs::path& dataDir) {
     try {
@@ -120,18 +111,11 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// ---- What every store does -------------------------------------------------------------------
+// ---- What every store does (tests/support/PrefsContract.h) ----------------------------------
 
-struct StoreKind {
-    const char* name;
-    std::function<std::unique_ptr<PreferencesStore>(const fs::path&)> open;
-};
-
-class PreferencesContractTest : public testing::TestWithParam<StoreKind> {
-protected:
-    TempDir dir;
-    std::unique_ptr<PreferencesStore> store = GetParam().open(dir.Path());
-};
+using prefs_contract::LargeValue;
+using prefs_contract::PreferencesContractTest;
+using prefs_contract::StoreKind;
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, PreferencesContractTest,
@@ -141,79 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreKind{"SqliteDirect",
                               [](const fs::path& dir) { return OpenSqlitePreferences(dir, {.pendingBytes = 0}); }}),
     [](const testing::TestParamInfo<StoreKind>& info) { return info.param.name; });
-
-TEST_P(PreferencesContractTest, MissingKeyIsAbsent) {
-    EXPECT_EQ(store->Get("user_id"), std::nullopt);
-    EXPECT_FALSE(store->Has("user_id"));
-    EXPECT_NO_THROW(store->Delete("user_id"));
-    EXPECT_FALSE(store->Has("user_id"));
-}
-
-TEST_P(PreferencesContractTest, KeysAndValuesRoundTripByteForByte) {
-    // Keys that differ only in case, a trailing NUL or a space are distinct; all are set before
-    // any is read back, so a key cut short at a NUL would overwrite its neighbour.
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"GameData", LargeValue()},
-        {"empty value", ""},
-        {"", "under the empty key"},
-        {"key", "plain"},
-        {"Key", "capital"},
-        {"key "s, "trailing space"},
-        {"key\0tail"s, "after a NUL in the key"},
-        {"nul in value", "a\0b\0\0c"s},
-        {"名前", "日本語のテキスト — 👻 \u00e9\u0301"},
-        {"'); DROP TABLE preferences; --", "x' OR '1'='1"},
-        {"newlines", "line 1\nline 2\r\n\ttab"},
-    };
-    for (const auto& [key, value] : cases) store->Set(key, value);
-    for (const auto& [key, value] : cases) {
-        SCOPED_TRACE(testing::PrintToString(key));
-        EXPECT_TRUE(store->Has(key));
-        auto got = store->Get(key);
-        ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(got->size(), value.size());
-        EXPECT_TRUE(*got == value);
-    }
-}
-
-TEST_P(PreferencesContractTest, SetReplacesTheWholeValue) {
-    store->Set("GameData", LargeValue());
-    store->Set("GameData", "{}");
-    EXPECT_EQ(store->Get("GameData"), "{}");
-    store->Set("GameData", "");
-    EXPECT_EQ(store->Get("GameData"), "");
-    EXPECT_TRUE(store->Has("GameData"));
-}
-
-TEST_P(PreferencesContractTest, DeleteRemovesOnlyThatKey) {
-    store->Set("user_id", "12345");
-    store->Set("login_hash", "abcdef");
-    store->Set("user_id\0"s, "shadow");
-    store->Delete("user_id");
-    EXPECT_FALSE(store->Has("user_id"));
-    EXPECT_EQ(store->Get("user_id"), std::nullopt);
-    EXPECT_EQ(store->Get("login_hash"), "abcdef");
-    EXPECT_EQ(store->Get("user_id\0"s), "shadow");
-    store->Set("user_id", "67890");
-    EXPECT_EQ(store->Get("user_id"), "67890");
-}
-
-TEST_P(PreferencesContractTest, ThreadsSeeTheirOwnValues) {
-    std::vector<std::thread> threads;
-    std::atomic<int> mismatches{0};
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            std::string key = "thread " + std::to_string(t);
-            for (int i = 0; i < 100; ++i) {
-                std::string value = key + " value " + std::to_string(i);
-                store->Set(key, value);
-                if (store->Get(key) != value || !store->Has(key)) ++mismatches;
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(mismatches, 0);
-}
 
 // ---- The SQLite store ------------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 #     layer, src/platform, links none), or a file in a folder of src/ that has no library;
 #   - a file of src/events including src/ui: the sequencer reaches the bar through an interface of
 #     its own;
-#   - SDL or OpenGL included outside the front ends (src/desktop, src/web) and the window's own tests.
+#   - SDL or OpenGL included outside the front ends (src/desktop, src/web, and src/gl, the renderer they
+#     share) and the window's own tests.
 # Arguments: SOURCE_DIR, the tree; WALLS, each library and what it links as the build declares them
 # ("name:dep,dep|name:…"); SKIP, folders of the tree left out (relative, "|" between them).
 
@@ -11,7 +12,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # Includes let through although a rule forbids them: "folder of the including file|included header".
 set(ALLOWED)
-set(FRONT_ENDS src/desktop src/web tests/desktop)
+set(FRONT_ENDS src/desktop src/web src/gl tests/desktop)
 set(SDL_OR_GL "^(SDL[^/]*|SDL2/.*|GL/.*|GLES[0-9]*/.*|EGL/.*|KHR/.*|OpenGL/.*|glad/.*)$")
 
 string(REPLACE "|" ";" walls "${WALLS}")

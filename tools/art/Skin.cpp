@@ -483,6 +483,36 @@ bool SheetHasAlpha(const std::string& sheet) {
     return sheet.rfind("img/ui", 0) == 0 || sheet.rfind("img/item/item", 0) == 0;
 }
 
+// A dial of the diary box's lock: a worn brass face with one of five engraved symbols (1 circle,
+// 2 triangle, 3 square, 4 cross, 5 star), each its own outline, so they tell apart without colour.
+static Image LockSymbol(int s, int symbol) {
+    // The sheet is opaque: the dial sits on the box's dark wood.
+    Image img(s, s, {0.14, 0.10, 0.07, 1});
+    const Rgba brass{0.55, 0.45, 0.25, 1}, ink{0.12, 0.09, 0.05, 1};
+    DrawMask(img, 0, 0, s, s, [&](double fx, double fy, Rgba& c) {
+        c = brass;
+        double dx = fx - 0.5, dy = fy - 0.5;
+        return dx * dx + dy * dy < 0.22;
+    }, 2);
+    DrawMask(img, s / 5, s / 5, s * 3 / 5, s * 3 / 5, [&](double fx, double fy, Rgba& c) {
+        c = ink;
+        double dx = fx - 0.5, dy = fy - 0.5;
+        switch (symbol) {
+            case 1: return dx * dx + dy * dy < 0.2 && dx * dx + dy * dy > 0.1;
+            case 2: return fy > 0.1 && fy < 0.9 && std::abs(dx) < (fy - 0.1) * 0.55;
+            case 3: return std::abs(dx) < 0.38 && std::abs(dy) < 0.38 && (std::abs(dx) > 0.22 || std::abs(dy) > 0.22);
+            case 4: return (std::abs(dx) < 0.1 && std::abs(dy) < 0.42) || (std::abs(dy) < 0.1 && std::abs(dx) < 0.42);
+            default: {
+                // Five points: the radius swings between 0.18 and 0.45 around the centre.
+                double r = Sqrt(dx * dx + dy * dy), a = Atan2(dx, -dy);
+                double k = std::abs(a * 5 / (2 * PI) - Floor(a * 5 / (2 * PI) + 0.5)) * 2;
+                return r < 0.45 - 0.27 * k;
+            }
+        }
+    }, 1);
+    return img;
+}
+
 SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool photograph) {
     uint32_t seed = Seed((sheet + "/" + sprite).c_str());
     SkinPicture out;
@@ -587,6 +617,10 @@ SkinPicture DrawSkin(const std::string& sheet, const std::string& sprite, bool p
             out.warning = true;
             out.note = "not a sprite of the skin; drawn as a labelled panel";
         }
+        return out;
+    }
+    if (sheet == "Event/ExaminationRoomEvent" && sprite.rfind("box_icon_0", 0) == 0) {
+        out.image = LockSymbol(128, sprite.back() - '0');
         return out;
     }
     if (sheet == "Event/MiniGameAtlas2" && sprite.rfind("coffin_", 0) == 0) {

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioBackend.h"
 
+#include "platform/util/Numbers.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -24,8 +26,6 @@ std::string_view AudioOpName(AudioOp op) {
 }
 
 std::string FormatAudioEvent(const AudioEvent& event) {
-    char volume[32];
-    auto [end, ec] = std::to_chars(volume, volume + sizeof volume, event.volume);
     std::string line = "audio ";
     line += event.channel;
     line += ' ';
@@ -33,7 +33,7 @@ std::string FormatAudioEvent(const AudioEvent& event) {
     line += ' ';
     line += event.sound.empty() ? std::string_view("-") : event.sound;
     line += " volume=";
-    line.append(volume, ec == std::errc() ? end : volume);
+    line += WriteFloat(event.volume);
     line += event.loop ? " loop=true" : " loop=false";
     return line;
 }

@@ -1,5 +1,7 @@
 #include "platform/input/InputModule.h"
 
+#include "platform/util/Numbers.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -14,9 +16,7 @@ namespace platform {
 namespace {
 
 std::string Number(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+    return WriteFloat(v);
 }
 
 std::string Point(glm::vec2 p) {

@@ -1,5 +1,7 @@
 #include "platform/scene/Value.h"
 
+#include "platform/util/Numbers.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -53,11 +55,7 @@ std::optional<Value> Value::ConvertTo(ValueKind kind) const {
         case ValueKind::Real:
             if (Kind() == ValueKind::Int) return Value(static_cast<double>(Int()));
             if (Kind() == ValueKind::Text) {
-                double out = 0;
-                const std::string& t = Text();
-                auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-                if (ec == std::errc() && ptr == t.data() + t.size() && !t.empty() && std::isfinite(out))
-                    return Value(out);
+                if (std::optional<double> out = ReadReal(Text())) return Value(*out);
             }
             return std::nullopt;
         case ValueKind::Bool:

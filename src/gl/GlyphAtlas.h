@@ -8,30 +8,26 @@
 #include <vector>
 
 #include "platform/render/DrawBatch.h"
+#include "platform/render/GlyphRaster.h"
 
-namespace platform {
-class Log;
-}
+namespace gl {
 
-namespace desktop {
-
-// The game's font: the first font fontconfig ranks for Japanese that also has Chinese (`cjk` true),
-// otherwise its best font at all; the empty text when there is none. `index` is the face in the file.
-std::string FindFont(int& index, bool& cjk);
-
-// The glyphs of one font, rasterised on first use at each pixel size into one alpha texture.
-// The font is the first one fontconfig offers that has Japanese and Chinese characters.
+// The glyphs of one font, rasterised on first use at each pixel size into one coverage texture
+// (one channel; the renderer draws it white with the coverage as alpha).
 class GlyphAtlas : public platform::GlyphSource {
 public:
     static constexpr int SIZE = 2048;
 
-    // Null (and `error` says why) when no font can be had at all. A font without Japanese or Chinese
-    // characters is used with a warning in `error`.
-    static std::unique_ptr<GlyphAtlas> Open(std::string& error);
+    // In the current GL context. `file` and `index` name the font for whoever else draws text with
+    // it (the developer overlay).
+    GlyphAtlas(std::unique_ptr<platform::GlyphRaster> raster, std::string file, int index);
     ~GlyphAtlas() override;
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     const std::string& FontFile() const { return file_; }
     int FontIndex() const { return index_; }
+    const platform::GlyphRaster& Raster() const { return *raster_; }
     platform::FontMetrics Metrics(int pixelSize) override;
     // Rasterises and uploads the glyph on first use; a full atlas is emptied first.
     const Glyph& Get(char32_t codepoint, int pixelSize) override;
@@ -39,20 +35,17 @@ public:
     uint32_t Texture() const override { return texture_; }
 
 private:
-    GlyphAtlas() = default;
-    void SetSize(int pixelSize);
     void Reset();
 
+    std::unique_ptr<platform::GlyphRaster> raster_;
     std::string file_;
     int index_ = 0;
-    void* font_ = nullptr;  // TTF_Font
-    int currentSize_ = 0;
     uint32_t texture_ = 0;
     uint32_t generation_ = 0;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     glm::ivec2 pen_{1, 1};
     int shelfHeight_ = 0;
-    std::vector<uint8_t> scratch_;
+    platform::GlyphRaster::Bitmap scratch_;
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -15,9 +15,10 @@ class Log;
 class ResourceStore;
 }  // namespace platform
 
-namespace desktop {
+namespace gl {
 
-// Draws a draw list with OpenGL 3.3 core into the current context's draw framebuffer.
+// Draws a draw list with OpenGL 3.3 core (the window) or WebGL 2 (the browser) into the current
+// context's draw framebuffer.
 //
 // Pictures are loaded when a frame first names them: decoded off this thread (PictureLoader), with
 // their mip chain, and uploaded a few slices a frame. A frame that names a picture still loading is
@@ -91,6 +92,7 @@ private:
     uint32_t emptyVao_ = 0, cubeVao_ = 0, cubeVbo_ = 0;
     uint32_t uiSampler_ = 0, panoramaSampler_ = 0;
     int maxTextureSize_ = 0;
+    int coverageUniform_ = -1;
     int drawCalls_ = 0;
     uint64_t generation_ = 0;  // of the resource store, when the pictures were uploaded
 
@@ -100,4 +102,4 @@ private:
     glm::ivec2 framebuffer_{0};
 };
 
-}  // namespace desktop
+}  // namespace gl

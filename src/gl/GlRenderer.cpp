@@ -1,8 +1,5 @@
-#include "desktop/GlRenderer.h"
+#include "gl/GlRenderer.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -15,10 +12,11 @@
 #include <thread>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "gl/Gl.h"
 #include "platform/log/Log.h"
 #include "platform/resources/ResourceStore.h"
 
-namespace desktop {
+namespace gl {
 
 using platform::DrawCommand;
 using platform::DrawKind;
@@ -27,8 +25,7 @@ using platform::UiRect;
 
 namespace {
 
-constexpr const char* QUAD_VS = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+constexpr const char* QUAD_VS = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -40,17 +37,19 @@ void main() {
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-constexpr const char* QUAD_FS = R"(#version 330 core
-uniform sampler2D uTexture;
+constexpr const char* QUAD_FS = R"(uniform sampler2D uTexture;
+uniform bool uCoverage;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; })";
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = (uCoverage ? vec4(1.0, 1.0, 1.0, t.r) : t) * vColor;
+})";
 
 // One triangle over the viewport; the near and far points of each pixel's ray in sphere space are
 // linear in clip space before the divide, so they are interpolated and divided per pixel.
-constexpr const char* PANORAMA_VS = R"(#version 330 core
-uniform mat4 uSphereFromClip;
+constexpr const char* PANORAMA_VS = R"(uniform mat4 uSphereFromClip;
 out vec4 vNear;
 out vec4 vFar;
 void main() {
@@ -63,8 +62,7 @@ void main() {
 // The same look-up as platform::PanoramaUv. Where atan wraps, u jumps by 1, which would pick the
 // smallest mip level along the seam; the copy of u wrapped on the far side is smooth there, so the
 // derivatives are taken from whichever copy changes less (both name the same texel under repeat).
-constexpr const char* PANORAMA_FS = R"(#version 330 core
-uniform sampler2D uTexture;
+constexpr const char* PANORAMA_FS = R"(uniform sampler2D uTexture;
 uniform float uRadius;
 in vec4 vNear;
 in vec4 vFar;
@@ -88,8 +86,7 @@ void main() {
     fragColor = textureGrad(uTexture, vec2(u, v), dx, dy);
 })";
 
-constexpr const char* MESH_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* MESH_VS = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in float aShade;
 uniform mat4 uTransform;
@@ -101,8 +98,7 @@ void main() {
     gl_Position = uTransform * vec4(aPosition, 1.0);
 })";
 
-constexpr const char* MESH_FS = R"(#version 330 core
-uniform sampler2D uTexture;
+constexpr const char* MESH_FS = R"(uniform sampler2D uTexture;
 uniform vec4 uColor;
 in vec2 vUv;
 in float vShade;
@@ -112,9 +108,10 @@ void main() {
     fragColor = vec4(c.rgb * vShade, c.a);
 })";
 
-GLuint Compile(GLenum type, const char* source, platform::Log& log) {
+GLuint Compile(GLenum type, const char* body, platform::Log& log) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* sources[] = {ShaderPreamble(), body};
+    glShaderSource(s, 2, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -195,6 +192,7 @@ GlRenderer::GlRenderer(platform::ResourceStore& resources, platform::Log& log, p
     textureNames_ = [this](const std::string& path) { return Texture(path); };
     dxt1_ = HasExtension("GL_EXT_texture_compression_s3tc");
     quadProgram_ = Program(QUAD_VS, QUAD_FS, log);
+    coverageUniform_ = glGetUniformLocation(quadProgram_, "uCoverage");
     panoramaProgram_ = Program(PANORAMA_VS, PANORAMA_FS, log);
     meshProgram_ = Program(MESH_VS, MESH_FS, log);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
@@ -460,6 +458,7 @@ bool GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
 
     enum class State { None, Quads, Panorama, Mesh } state = State::None;
     const glm::vec4* lastViewport = nullptr;
+    bool coverage = false;
     for (const platform::DrawStep& step : batch_.steps) {
         if (!step.world) {
             const platform::QuadRun& run = batch_.runs[step.index];
@@ -472,8 +471,15 @@ bool GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
                 glUniform2f(glGetUniformLocation(quadProgram_, "uScreen"), screen_.x, screen_.y);
                 glBindVertexArray(quadVao_);
                 glBindSampler(0, uiSampler_);
+                glUniform1i(coverageUniform_, 0);
+                coverage = false;
                 state = State::Quads;
                 lastViewport = nullptr;
+            }
+            // The glyphs' picture holds coverage alone (WebGL has no swizzle to make it white).
+            if (const bool glyphRun = glyphs_ && run.texture == glyphs_->Texture(); glyphRun != coverage) {
+                glUniform1i(coverageUniform_, glyphRun ? 1 : 0);
+                coverage = glyphRun;
             }
             Scissor(run.clip);
             glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -526,4 +532,4 @@ bool GlRenderer::Draw(const platform::DrawList& list, glm::ivec2 framebuffer) {
     return true;
 }
 
-}  // namespace desktop
+}  // namespace gl
