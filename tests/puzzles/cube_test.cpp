@@ -8,7 +8,7 @@
 
 namespace {
 
-using cube_test::CubeSpec;
+using cube_test::CubeParts;
 using cube_test::CubeWorld;
 using cube_test::SCRAMBLE_TURNS;
 
@@ -300,9 +300,9 @@ TEST(CubeTest, ExactlyFourMarkedStickersInTheCheckingCamerasViewSolveOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CubeWorld w;
-        CubeSpec spec;
-        spec.marked = c.marked;
-        Cube& cube = w.Open(spec, std::vector<int>(SCRAMBLE_TURNS, 11));
+        CubeParts parts;
+        parts.marked = c.marked;
+        Cube& cube = w.Open(parts, std::vector<int>(SCRAMBLE_TURNS, 11));
         w.Settle();
         w.Seconds(1);
         w.capture->Clear();
@@ -413,23 +413,23 @@ TEST(CubeTest, AForcedScrambleIsUndoneBySwipesAloneAndSolves) {
 TEST(CubeTest, AFaultyTemplateIsReportedOnceAndTheCubeCarriesOn) {
     struct Case {
         const char* name;
-        std::function<void(CubeSpec&)> fault;
+        std::function<void(CubeParts&)> fault;
         const char* said;
     };
     const std::vector<Case> cases = {
-        {"no press camera", [](CubeSpec& s) { s.pressCamera = false; }, "a child \"Camera\" with a Camera"},
-        {"no front pivot", [](CubeSpec& s) { s.faces.erase("FrontFace"); }, "the face pivots FrontFace"},
-        {"no centre pivot", [](CubeSpec& s) { s.innerPoint = false; }, "the centre pivot \"InnerPoint\""},
-        {"no slices", [](CubeSpec& s) { s.slices = false; }, "slices (objects tagged \"Slice\")"},
-        {"no checking camera", [](CubeSpec& s) { s.redCamera = false; }, "a camera tagged \"Red\""},
-        {"one camera listed", [](CubeSpec& s) { s.secondCamera = false; }, "a second camera in cameras"},
+        {"no press camera", [](CubeParts& s) { s.pressCamera = false; }, "a child \"Camera\" with a Camera"},
+        {"no front pivot", [](CubeParts& s) { s.faces.erase("FrontFace"); }, "the face pivots FrontFace"},
+        {"no centre pivot", [](CubeParts& s) { s.innerPoint = false; }, "the centre pivot \"InnerPoint\""},
+        {"no slices", [](CubeParts& s) { s.slices = false; }, "slices (objects tagged \"Slice\")"},
+        {"no checking camera", [](CubeParts& s) { s.redCamera = false; }, "a camera tagged \"Red\""},
+        {"one camera listed", [](CubeParts& s) { s.secondCamera = false; }, "a second camera in cameras"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CubeWorld w;
-        CubeSpec spec;
-        c.fault(spec);
-        w.Open(spec, std::vector<int>(SCRAMBLE_TURNS, 8));
+        CubeParts parts;
+        c.fault(parts);
+        w.Open(parts, std::vector<int>(SCRAMBLE_TURNS, 8));
         w.Settle();
         int errors = 0;
         for (auto& line : w.capture->Lines())

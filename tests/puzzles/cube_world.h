@@ -17,7 +17,7 @@ namespace cube_test {
 using nlohmann::json;
 
 // What a cube template carries; each part can be left out to show how the cube copes.
-struct CubeSpec {
+struct CubeParts {
     std::string name = "PREFAB_CUBE_GAME";
     bool pressCamera = true;
     bool redCamera = true;
@@ -37,14 +37,14 @@ inline json Vec(glm::vec3 v) {
 
 // The sample's layout: slices a little under one unit, stickers standing off their faces, a press
 // camera looking at the front from above right, the checking camera's thin slab around the front stickers.
-inline json CubeTemplate(const CubeSpec& spec) {
+inline json CubeTemplate(const CubeParts& parts) {
     json children = json::array();
-    if (spec.pressCamera)
+    if (parts.pressCamera)
         children.push_back({{"name", "Camera"},
                             {"transform", {{"position", {2.2, 2.6, -6.8}}, {"rotation", {20, 342.1, 0}}}},
                             {"components",
                              {{{"type", "Camera"}, {"farClipPlane", 20}, {"depth", 0.5}, {"cullingMask", {"Cube"}}}}}});
-    if (spec.redCamera)
+    if (parts.redCamera)
         children.push_back({{"name", "RedCamera"},
                             {"tag", "Red"},
                             {"transform", {{"position", {0, 0, -3}}}},
@@ -61,9 +61,9 @@ inline json CubeTemplate(const CubeSpec& spec) {
         {"TopFace", {0, 1, 0}},   {"BottomFace", {0, -1, 0}}, {"LeftFace", {-1, 0, 0}},
         {"RightFace", {1, 0, 0}}, {"FrontFace", {0, 0, -1}},  {"BackFace", {0, 0, 1}}};
     for (auto& [tag, at] : pivots)
-        if (spec.faces.count(tag)) children.push_back({{"name", tag}, {"tag", tag}, {"transform", {{"position", Vec(at)}}}});
-    if (spec.innerPoint) children.push_back({{"name", "InnerPoint"}, {"tag", "InnerPoint"}});
-    for (int x = -1; x <= 1 && spec.slices; ++x)
+        if (parts.faces.count(tag)) children.push_back({{"name", tag}, {"tag", tag}, {"transform", {{"position", Vec(at)}}}});
+    if (parts.innerPoint) children.push_back({{"name", "InnerPoint"}, {"tag", "InnerPoint"}});
+    for (int x = -1; x <= 1 && parts.slices; ++x)
         for (int y = -1; y <= 1; ++y)
             for (int z = -1; z <= 1; ++z) {
                 json stickers = json::array();
@@ -77,7 +77,7 @@ inline json CubeTemplate(const CubeSpec& spec) {
                         size[axis] = 0.02f;
                         pos[axis] = 0.5f * static_cast<float>(sign);
                         json components = {{{"type", "MeshRenderer"}, {"layer", "Cube"}, {"boundsSize", Vec(size)}}};
-                        if (spec.marked(at, n)) components.push_back({{"type", "IsRendered"}});
+                        if (parts.marked(at, n)) components.push_back({{"type", "IsRendered"}});
                         stickers.push_back({{"name", "Sticker" + std::to_string(axis) + (sign > 0 ? "+" : "-")},
                                             {"transform", {{"position", Vec(pos)}}},
                                             {"components", components}});
@@ -91,9 +91,9 @@ inline json CubeTemplate(const CubeSpec& spec) {
                        {{"type", "BoxCollider"}}}},
                      {"children", stickers}});
             }
-    json cameras = json::array({spec.pressCamera ? "Camera" : "RedCamera"});
-    if (spec.secondCamera) cameras.push_back(spec.redCamera ? "RedCamera" : "Camera");
-    return {{"name", spec.name}, {"components", {{{"type", "Cube"}, {"cameras", cameras}}}}, {"children", children}};
+    json cameras = json::array({parts.pressCamera ? "Camera" : "RedCamera"});
+    if (parts.secondCamera) cameras.push_back(parts.redCamera ? "RedCamera" : "Camera");
+    return {{"name", parts.name}, {"components", {{{"type", "Cube"}, {"cameras", cameras}}}}, {"children", children}};
 }
 
 constexpr int SCRAMBLE_TURNS = 13;
@@ -104,13 +104,13 @@ public:
     explicit CubeWorld(const std::function<void(GameData&)>& before = {}) : RoomWorld("SCENE_LOBBY", before) {}
 
     // Opens a cube; `draws` are the scramble's rows (0 to 11), handed to the random source first.
-    Cube& Open(const CubeSpec& spec = {}, const std::vector<int>& draws = {}) {
+    Cube& Open(const CubeParts& parts = {}, const std::vector<int>& draws = {}) {
         std::vector<double> values;
         for (int d : draws) values.push_back((d + 0.5) / 12.0);
         engine.Rng().PushNext(values);
-        tmpl = platform::ParseTemplate(CubeTemplate(spec), spec.name, false, engine.Types(), engine.GetLog());
+        tmpl = platform::ParseTemplate(CubeTemplate(parts), parts.name, false, engine.Types(), engine.GetLog());
         EXPECT_NE(tmpl, nullptr);
-        root = engine.Instantiate(*tmpl, nullptr, true, spec.name);
+        root = engine.Instantiate(*tmpl, nullptr, true, parts.name);
         return *root.Get()->GetComponent<Cube>();
     }
     Cube& Get() { return *root.Get()->GetComponent<Cube>(); }
