@@ -5,6 +5,7 @@
 #include "app/EventCommands.h"
 #include "app/InputCommands.h"
 #include "app/NetCommands.h"
+#include "app/ShareCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
@@ -22,6 +23,7 @@
 #include "publisher/PublisherTypes.h"
 #include "puzzles/PuzzleTypes.h"
 #include "events/EventTypes.h"
+#include "share/ShareTypes.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
 #include "ui/PopupTypes.h"
@@ -45,6 +47,7 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterPopupTypes(r);
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
+    RegisterShareTypes(r);
     RegisterPuzzleTypes(r);
     RegisterMiniGameTypes(r);  // after the room types: its event templates share their hooks
     RegisterDebugTypes(r);
@@ -62,6 +65,7 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallDevCommands(engine, runner);
     InstallNetCommands(engine, runner);
     InstallViewCommands(engine, runner);
+    InstallShareCommands(engine, runner);
 }
 
 }  // namespace app

@@ -13,11 +13,16 @@
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
+#include "desktop/SdlUrlOpener.h"
 #include "desktop/Window.h"
 #include "online/Client.h"
+#include "online/ShareSettings.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/host/DataFolder.h"
 #include "platform/host/DeviceId.h"
+#include "platform/host/SharePlugin.h"
+#include "platform/host/UrlOpener.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/scene/Template.h"
@@ -436,6 +441,8 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } else {
         err << "sorelume: " << error << "; no account can be made on the game server\n";
     }
+    if (args.panorama.empty())
+        engine.SetService<platform::DataFolder>(std::make_shared<platform::DataFolder>(platform::DataFolder{args.data}));
     platform::InstallHttpClient(engine);
     if (!args.apiUrl.empty())
         engine.SetService<ServerAddress>(std::make_shared<ServerAddress>(ServerAddress{args.apiUrl, args.apiCa}));
@@ -455,6 +462,13 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         audio = window->OpenAudio(error);
         if (!audio) err << "sorelume: " << error << "; the game plays silent\n";
+        if (args.script.empty()) {
+            // A player at the window: links open in the browser. A script keeps the runner's stand-ins,
+            // so no test starts a browser.
+            engine.SetService<platform::UrlOpener>(std::make_shared<desktop::SdlUrlOpener>(engine.GetLog()));
+            platform::InstallSharePlugin(
+                engine, std::make_shared<platform::BrowserSharePlugin>(engine, share_settings::SharePages(engine)));
+        }
     }
     if (!audio) {
         // Sounds keep their exact state and length but play nothing; --trace audio shows each call.

@@ -23,6 +23,9 @@ struct CommandRule {
 const CommandRule* FindCommandRule(std::string_view word);
 // How many rules there are (kept equal to the vocabulary).
 std::size_t CommandRuleCount();
+// The rule of a word of the cutscene player's table (the rows of a cutscene place's key); null for any
+// other word.
+const CommandRule* FindCutsceneRule(std::string_view word);
 
 // The keywords END_EVENT and EVENT_END_AND_BACKBTN look for in their comma list.
 bool IsEndKeyword(std::string_view word, bool backButtonForm);

@@ -31,9 +31,10 @@ public:
     explicit RowChecker(Context& c) : c_(c) {}
 
     // The next row to check, of the event whose steps are `steps`; the steps it goes on to are put
-    // into `next`.
+    // into `next`. `cutscene`: the row is played by the cutscene player.
     void Use(const EventData::Param& row, std::size_t index, const EventGraph::Steps& steps,
-             std::vector<int32_t>& next) {
+             std::vector<int32_t>& next, bool cutscene) {
+        cutscene_ = cutscene;
         row_ = &row;
         rowIndex_ = index;
         steps_ = &steps;
@@ -74,7 +75,8 @@ public:
         } else if (mustExist) {
             c_.Add(Level::Error, {EVENT_FILE, RowAt(rowIndex_)},
                    Prefix() + "continues to step " + std::to_string(next) + ", which " + Quote(row_->event_key) +
-                       " does not have: the event stops there with room taps closed");
+                       (cutscene_ ? " does not have: the cutscene stops there before LOAR or TITLE"
+                                  : " does not have: the event stops there with room taps closed"));
         }
     }
     void JumpTo(std::string_view column, bool error, const std::string& consequence) override {
@@ -117,6 +119,7 @@ private:
     }
 
     Context& c_;
+    bool cutscene_ = false;
     const EventData::Param* row_ = nullptr;
     std::size_t rowIndex_ = 0;
     const EventGraph::Steps* steps_ = nullptr;
@@ -140,7 +143,8 @@ void Check(Context& c) {
             if (!fresh)
                 c.Add(Level::Error, {EVENT_FILE, ColAt(i, "no")},
                       "step " + std::to_string(row.no) + " of " + Quote(key) + " again (first at " +
-                          RowAt(it->second.row) + "): the sequencer keeps the first");
+                          RowAt(it->second.row) + "): the " +
+                          (events::IsCutscenePlace(key) ? "cutscene player" : "sequencer") + " keeps the first");
         }
     }
     RowChecker checker(c);
@@ -156,12 +160,16 @@ void Check(Context& c) {
         if (!steps.count(1))
             c.Add(Level::Error, {EVENT_FILE, ColAt(positions.front(), "event_key")},
                   "event " + Quote(key) + " has no step 1: it stops before it starts");
+        // A cutscene place's rows are the cutscene player's, in its own words.
+        const bool cutscene = events::IsCutscenePlace(key);
         for (std::size_t i : positions) {
             const EventData::Param& row = table->list[i];
-            const CommandRule* rule = FindCommandRule(row.event_content);
+            const CommandRule* rule =
+                cutscene ? FindCutsceneRule(row.event_content) : FindCommandRule(row.event_content);
             if (!rule) {
                 c.Add(Level::Error, {EVENT_FILE, ColAt(i, "event_content")},
-                      Quote(row.event_content) + " is not a command word: the event stops here");
+                      Quote(row.event_content) + (cutscene ? " is not a cutscene word: the cutscene stops here"
+                                                           : " is not a command word: the event stops here"));
                 continue;
             }
             if (!rule->dispatched) {
@@ -171,7 +179,7 @@ void Check(Context& c) {
             }
             EventGraph::Step& step = steps.at(row.no);
             ignored.clear();
-            checker.Use(row, i, steps, step.row == i ? step.next : ignored);
+            checker.Use(row, i, steps, step.row == i ? step.next : ignored, cutscene);
             rule->check(checker);
         }
     }

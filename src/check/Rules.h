@@ -56,6 +56,7 @@ extern constinit const Rules LABEL_RULES;     // LabelRules.cpp
 extern constinit const Rules TEMPLATE_RULES;  // TemplateRules.cpp
 extern constinit const Rules LAYOUT_RULES;    // LayoutRules.cpp
 extern constinit const Rules MINIGAME_RULES;  // MiniGameRules.cpp
+extern constinit const Rules CUTSCENE_RULES;  // CutsceneRules.cpp
 extern constinit const Rules EVENT_RULES;     // EventRules.cpp
 extern constinit const Rules PUZZLE_RULES;    // PuzzleRules.cpp
 
@@ -73,6 +74,7 @@ inline constexpr auto RULES = std::to_array<const Rules*>({
     &PUZZLE_RULES,
     &TEMPLATE_RULES,
     &LAYOUT_RULES,
+    &CUTSCENE_RULES,
     &EVENT_RULES,
 });
 

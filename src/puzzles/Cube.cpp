@@ -1,7 +1,6 @@
 #include "puzzles/Cube.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <functional>
 
@@ -11,6 +10,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/util/Numbers.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Physics.h"
 #include "platform/world/World.h"
@@ -69,9 +69,7 @@ glm::vec3 AxisVector(int index) {
 
 // Shortest text that reads back as the same float: "375", "99.5".
 std::string Number(float v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+    return platform::WriteFloat(v);
 }
 
 // The nearest rotation by right angles: the rotation matrix rounded to -1, 0, 1 entries.

@@ -162,6 +162,65 @@ TEST(ContentCheck, CommandArgumentsAreReadAsTheirCommandsReadThem) {
     for (const Case& c : cases) EXPECT_EQ(CheckRows(c.rows), c.findings) << c.rows;
 }
 
+// A cutscene place's rows in the cutscene player's words, and its views: each case is the rows, extra
+// views beside the opening "SCENE_OP" (template "Cut", no event key) and the findings.
+TEST(ContentCheck, CutsceneRowsAndViewsAreReadAsThePlayerReadsThem) {
+    const std::string P = "Xml/Data/EventData.json:/list/";
+    const std::string S = "Xml/Data/SceneData.json:/list/";
+    auto check = [](const std::string& rows, const std::string& views, const std::string& texts) {
+        testing_support::TempDir dir;
+        dir.Write("Xml/Data/PlaceData.json", R"({"list": [{"place_key": "Hall", "place_floor": "F1"}]})");
+        dir.Write("Xml/Data/SceneData.json",
+                  R"({"list": [{"scene_key": "SCENE_A", "camera_fov": 60, "prefab_pass": "Hall"},
+                     {"scene_key": "SCENE_OP", "camera_fov": 60, "prefab_pass": "OP", "touch_prefab": "Cut"})" +
+                      views + "]}");
+        dir.Write("Prefab/Touch/Cut.json", R"({"name": "Cut", "components": [{"type": "EventScript"}]})");
+        dir.Write("Xml/Data/EventData.json", R"({"list": [)" + rows + "]}");
+        if (!texts.empty())
+            dir.Write("UILanguageTextConfig.json",
+                      R"({"AllData": [{"Data": []}, {"Data": [)" + texts + "]}]}");
+        std::string out = Lines(CheckFolder(dir.Path()));
+        return out.substr(0, out.rfind("check: "));
+    };
+    const std::string loar = Row("OP", 3, "LOAR", "SCENE_A");
+    struct Case {
+        std::string rows, views, texts, findings;
+    };
+    const Case cases[] = {
+        {Row("OP", 1, "TEXT", "a") + "," + Row("OP", 2, "DELAY", "1.5") + "," + loar, "", "", ""},
+        {Row("OP", 1, "TEXT", "a") + "," + Row("OP", 2, "DELAY", "soon") + "," + loar, "", "",
+         P + "1/content: error: DELAY: \"soon\" is not a number: the cutscene stops here\n"},
+        {Row("OP", 1, "TEXT", "a") + "," + Row("OP", 2, "MESSAGE", "b") + "," + loar, "", "",
+         P + "1/event_content: error: \"MESSAGE\" is not a cutscene word: the cutscene stops here\n" + P +
+             "2/no: warning: step 3 of \"OP\" is never reached\n"},
+        {Row("OP", 1, "TEXT", "a") + "," + Row("OP", 2, "NEXT_TEXT", "b"), "", "",
+         P + "1: error: NEXT_TEXT: continues to step 3, which \"OP\" does not have: the cutscene stops there "
+             "before LOAR or TITLE\n"},
+        {Row("OP", 1, "PLAY_SE", "53") + "," + Row("OP", 2, "LOAR", "SCENE_B"), "", "",
+         P + "1/content: error: LOAR: scene key \"SCENE_B\" is not in SceneData\n"},
+        {Row("OP", 1, "TEXT", "a") + "," + Row("OP", 1, "TEXT", "b") + "," + Row("OP", 2, "TITLE"), "", "",
+         P + "1/no: error: step 1 of \"OP\" again (first at /list/0): the cutscene player keeps the first\n"},
+        {Row("OP", 1, "TITLE") + "," + Row("E", 1, "END_EVENT"),
+         R"(, {"scene_key": "SCENE_F", "camera_fov": 60, "prefab_pass": "FRIEND", "event_key": "E"})", "",
+         S + "2/event_key: error: a cutscene view plays the rows of its place \"FRIEND\": the story's sequencer "
+             "would run \"E\" under it; leave it empty\n" +
+             S + "2/prefab_pass: error: no rows of \"FRIEND\" in Xml/Data/EventData.json: the cutscene plays nothing "
+                 "and both gates stay closed\n" +
+             S + "2/touch_prefab: error: a cutscene view needs the template that holds EventScript: without it "
+                 "nothing plays and both gates stay closed\n"},
+        {Row("OP", 1, "TITLE") + "," + Row("ED_BAD", 1, "TITLE"),
+         R"(, {"scene_key": "SCENE_E", "camera_fov": 60, "prefab_pass": "ED_BAD", "touch_prefab": "Cut"})",
+         R"({"TextName": "DIAGNOSIS_Lobby", "TextLanguage": ["a", "b"]},
+            {"TextName": "DIAGNOSIS_Mortuary", "TextLanguage": ["a", "b"]},
+            {"TextName": "DIAGNOSIS_WC", "TextLanguage": ["a", "b"]},
+            {"TextName": "DIAGNOSIS_ExaminationRoom", "TextLanguage": ["a", "b"]},
+            {"TextName": "DIAGNOSIS_HospitalRoom", "TextLanguage": ["a", "b"]})",
+         "UILanguageTextConfig.json:/AllData/1/Data: error: no \"DIAGNOSIS_OpeRoom\" in group 1: the diagnosis of "
+         "a first choice of \"OpeRoom\" shows no paragraph\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(check(c.rows, c.views, c.texts), c.findings) << c.rows;
+}
+
 // Content that is broken in its shape is reported where it breaks, and the rest is still checked.
 TEST(ContentCheck, BrokenFilesAreFindingsNotCrashes) {
     testing_support::TempDir dir;

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/host/Achievements.h"
+#include "platform/host/SharePlugin.h"
 #include "platform/host/UrlOpener.h"
 
 namespace platform {
@@ -25,6 +26,8 @@ void InstallHeadlessHost(Engine& engine) {
     if (!engine.GetService<UrlOpener>()) engine.SetService<UrlOpener>(std::make_shared<LoggingUrlOpener>(engine.GetLog()));
     if (!engine.GetService<AchievementService>())
         engine.SetService<AchievementService>(std::make_shared<LoggingAchievementService>(engine.GetLog()));
+    if (!engine.GetService<SharePlugin>())
+        InstallSharePlugin(engine, std::make_shared<LoggingSharePlugin>(engine.GetLog()));
 }
 
 }  // namespace platform

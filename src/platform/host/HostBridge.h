@@ -36,7 +36,8 @@ public:
     std::vector<std::string> calls;
 };
 
-// The headless runner stands in for the host: a logging bridge, URL opener and achievements service, each
+// The headless runner stands in for the host: a logging bridge, URL opener, achievements service and share
+// plugin, each
 // only where the front end has not installed its own.
 void InstallHeadlessHost(Engine& engine);
 
