@@ -26,6 +26,8 @@
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/scene/SceneObject.h"
+#include "puzzles/Cube.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
 #include "support/TempContent.h"
@@ -46,10 +48,14 @@ std::string Setting(const char* name, const char* fallback) {
 // What the frames do: turn the panorama with a finger, or tap the screen's middle once a second.
 enum class Hands { None, Turn, TapEachSecond };
 
-// before: runs once the engine is set up, before the scene loads (a mini game run begins). warmUp:
-// frames drawn before the timing starts.
+using SetUp = std::function<bool(platform::Engine&, std::string& error)>;
+
+// before: runs once the engine is set up, before the scene loads (a mini game run begins); after: once
+// the scene is loaded; everyFrame: before each frame's step. warmUp: frames drawn before the timing
+// starts.
 void Frames(benchmark::State& state, const std::string& scene, Hands hands,
-            const std::function<void(platform::Engine&)>& before = {}, int warmUp = WARM_UP) {
+            const std::function<void(platform::Engine&)>& before = {}, int warmUp = WARM_UP,
+            const SetUp& after = {}, const std::function<void(int frame)>& everyFrame = {}) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
         return;
@@ -72,6 +78,10 @@ void Frames(benchmark::State& state, const std::string& scene, Hands hands,
         state.SkipWithError(("scene " + scene + " cannot be loaded").c_str());
         return;
     }
+    if (after && !after(engine, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     auto& input = *engine.GetModule<platform::InputModule>();
     const bool turn = hands == Hands::Turn;
     glm::vec2 finger{375.0f, 700.0f};
@@ -87,6 +97,7 @@ void Frames(benchmark::State& state, const std::string& scene, Hands hands,
             if (frame % 60 == 30) input.PointerPress(finger);
             if (frame % 60 == 31) input.PointerRelease(finger);
         }
+        if (everyFrame) everyFrame(frame);
         window.PumpEvents();
         engine.Step(1.0 / 60.0);
         window.Draw();
@@ -129,6 +140,33 @@ void BM_WindowMiniGamePanoramaTurning(benchmark::State& state) {
         engine.Step(1.0 / 60.0);
         GameData::GetInstance()->SetMiniGameInitData();
     });
+}
+
+// The sample's ward with the cube open over it, a face always turning at the player's speed.
+void BM_WindowCubeTurning(benchmark::State& state) {
+    Cube* cube = nullptr;
+    auto openCube = [&cube](platform::Engine& engine, std::string& error) {
+        engine.Step(1.0 / 60.0);
+        GameData* game = GameData::GetInstance();
+        if (!game) return error = "the sample has no GameData", false;
+        // The friend scene seen and its key taken, or entering the ward plays that scene instead.
+        game->SetEventFlg("FLG_FRIEND_MET");
+        game->SetItemGet("item_exit_key");
+        game->SetSceneString("SCENE_HOSPITAL_ROOM");
+        GlobalObject::LoadLevelWithString(engine, "test", "game");
+        for (int i = 0; i < 3; ++i) engine.Step(1.0 / 60.0);
+        auto root = engine.Instantiate("Prefab/PREFAB_CUBE_GAME", nullptr, true, "PREFAB_CUBE_GAME");
+        cube = root ? root.Get()->GetComponent<Cube>() : nullptr;
+        if (!cube) return error = "the sample has no Prefab/PREFAB_CUBE_GAME", false;
+        for (int i = 0; i < 20; ++i) engine.Step(1.0 / 60.0);  // the scramble
+        return true;
+    };
+    auto keepTurning = [&cube](int frame) {
+        static const char* faces[] = {"TopFace", "LeftFace", "FrontFace", "BottomFace", "RightFace", "BackFace"};
+        static const char axes[] = {'y', 'x', 'z', 'y', 'x', 'z'};
+        if (!cube->rotationLocked) cube->RotateFace(faces[frame % 6], axes[frame % 6], frame % 2 ? 90.0f : -90.0f);
+    };
+    Frames(state, "test", Hands::None, [](platform::Engine&) {}, WARM_UP, openCube, keepTurning);
 }
 
 // ---- the walkthrough in the window, as its own process ----
@@ -243,4 +281,5 @@ BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOpening)->Iterations(OPENING_FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowMiniGamePanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowCubeTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWalkthrough)->Iterations(1)->Unit(benchmark::kSecond);

@@ -13,6 +13,8 @@
 #include "platform/widgets/RectTransform.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Physics.h"
+#include "platform/world/Renderers.h"
+#include "platform/world/World.h"
 
 namespace app {
 namespace {
@@ -51,6 +53,11 @@ double RealArg(const std::string& text) {
     return *ReadReal(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()).value;
 }
 
+// A script's number, as the strict reader takes it (a path is none).
+bool IsReal(const std::string& text) {
+    return ReadReal(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()).value.has_value();
+}
+
 glm::vec2 PointAt(const ScriptLine& l, size_t first) {
     return {static_cast<float>(RealArg(l.args[first])), static_cast<float>(RealArg(l.args[first + 1]))};
 }
@@ -77,6 +84,28 @@ void Tap(ScriptRunner& runner, platform::InputModule& input, glm::vec2 p) {
     runner.Frames(1);
     PointerAt(runner, input, Pointer::Release, p);
     runner.Frames(1);
+}
+
+// Press, moves spread over `seconds`, release with the last move.
+void Drag(ScriptRunner& runner, platform::InputModule& input, glm::vec2 from, glm::vec2 to, double seconds) {
+    int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
+    PointerAt(runner, input, Pointer::Press, from);
+    runner.Frames(1);
+    for (int i = 1; i <= moves; ++i) {
+        PointerAt(runner, input, Pointer::Move, from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+        if (i == moves) PointerAt(runner, input, Pointer::Release, to);
+        runner.Frames(1);
+    }
+}
+
+// The camera whose picture of the layer is on top: the highest depth, the later of equals.
+platform::Camera* TopCameraDrawing(platform::Engine& engine, const std::string& layer) {
+    platform::Camera* best = nullptr;
+    for (platform::Camera* c : platform::World::Of(engine).Cameras())
+        if (c->IsActiveAndEnabled() && c->HasValidProjection() && c->DrawsLayer(layer) &&
+            (!best || c->depth >= best->depth))
+            best = c;
+    return best;
 }
 
 }  // namespace
@@ -115,28 +144,49 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         [&engine](const ScriptLine& l) { return CheckPoints(engine, l, 0, 2); });
 
     runner.AddCommand(
-        "drag", 4, 5,
-        [&runner, &input](const ScriptLine& l) {
-            glm::vec2 from = PointAt(l, 0), to = PointAt(l, 2);
-            double seconds = l.args.size() > 4 ? RealArg(l.args[4]) : 0.2;
-            int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
-            PointerAt(runner, input, Pointer::Press, from);
-            runner.Frames(1);
-            for (int i = 1; i <= moves; ++i) {
-                PointerAt(runner, input, Pointer::Move,
-                          from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
-                if (i == moves) PointerAt(runner, input, Pointer::Release, to);
-                runner.Frames(1);
+        "drag", 3, 5,
+        [&runner, &engine, &input](const ScriptLine& l) {
+            if (IsReal(l.args[0])) {
+                Drag(runner, input, PointAt(l, 0), PointAt(l, 2), l.args.size() > 4 ? RealArg(l.args[4]) : 0.2);
+                return CommandResult::Ok();
             }
+            platform::SceneObject* o = runner.Lookup(l.args[0]);
+            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+            auto* collider = o->GetComponent<platform::BoxCollider>();
+            if (!collider) return CommandResult::Fail(l.args[0] + " has no collider");
+            auto* renderer = o->GetComponent<platform::MeshRenderer>();
+            std::string layer = renderer ? renderer->layer : "Default";
+            platform::Camera* camera = TopCameraDrawing(engine, layer);
+            if (!camera) return CommandResult::Fail("no camera draws the layer " + layer + " of " + l.args[0]);
+            glm::vec3 s = camera->WorldToScreenPoint(collider->WorldCenter());
+            if (s.z <= 0) return CommandResult::Fail(l.args[0] + " is behind the camera " + camera->Object().Path());
+            glm::vec2 from(s.x, s.y), to = from + PointAt(l, 1);
+            for (glm::vec2 p : {from, to})
+                if (!OnScreen(engine, p))
+                    return CommandResult::Fail("the drag from " + l.args[0] + " leaves the screen, at (" +
+                                               Number(p.x) + ", " + Number(p.y) + ")");
+            Drag(runner, input, from, to, l.args.size() > 3 ? RealArg(l.args[3]) : 0.2);
             return CommandResult::Ok();
         },
         [&engine, &runner](const ScriptLine& l) {
-            std::string why = CheckPoints(engine, l, 0, 4);
-            if (!why.empty() || l.args.size() < 5) return why;
+            size_t seconds = 4;
+            if (IsReal(l.args[0])) {
+                if (l.args.size() < 4) return std::string("drag X1 Y1 X2 Y2 [S] needs four screen points");
+                std::string why = CheckPoints(engine, l, 0, 4);
+                if (!why.empty()) return why;
+            } else {
+                for (size_t i = 1; i < 3; ++i)
+                    if (auto v = ReadReal(l.args[i], -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+                        !v.value)
+                        return v.error;
+                if (l.args.size() > 4) return std::string("drag PATH DX DY [S] takes at most four arguments");
+                seconds = 3;
+            }
+            if (l.args.size() <= seconds) return std::string();
             // One move a frame, after the press frame.
-            const NumberRead<double> s = ReadReal(l.args[4], 0, runner.MaxSeconds() - runner.FrameTime());
+            const NumberRead<double> s = ReadReal(l.args[seconds], 0, runner.MaxSeconds() - runner.FrameTime());
             if (!s.value) return s.error;
-            if (*s.value <= 0) return "the drag's duration must be above 0: " + l.args[4];
+            if (*s.value <= 0) return "the drag's duration must be above 0: " + l.args[seconds];
             return std::string();
         });
 
