@@ -27,6 +27,8 @@ const testing_support::TempDir& Folder() {
     if (made) return dir;
     made = true;
     dir.Write("Audio/53.wav", "");
+    dir.Write("Scenes/build.json", R"({"scenes": ["test"]})");
+    dir.Write("Scenes/test.json", "{}");
     dir.Write("Xml/Data/PlaceData.json", R"({"list": [{"place_key": "Hall", "place_floor": "F1"}]})");
     std::string flags = R"({"list": [)", items = flags, scenes = flags, names = flags, rows = flags;
     for (int f = 0; f < FLAGS; ++f)

@@ -25,7 +25,11 @@
 #include "desktop/Window.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "platform/scene/SceneObject.h"
+#include "puzzles/Cube.h"
 #include "state/GameData.h"
+#include "state/GlobalObject.h"
 #include "support/TempContent.h"
 
 namespace {
@@ -33,6 +37,7 @@ namespace {
 constexpr int FRAMES = 600;
 // Frames drawn before the timing starts: the shaders compiled, the pictures and glyphs in place.
 constexpr int WARM_UP = 120;
+constexpr int OPENING_FRAMES = 360;
 
 // SORELUME_BENCH_CONTENT and SORELUME_BENCH_SCENE choose another game and scene (the sample's title).
 std::string Setting(const char* name, const char* fallback) {
@@ -40,8 +45,17 @@ std::string Setting(const char* name, const char* fallback) {
     return v && *v ? v : fallback;
 }
 
-// before: runs once the engine is set up, before the scene loads (a mini game run begins).
-void Frames(benchmark::State& state, const std::string& scene, bool turn, const std::function<void(platform::Engine&)>& before = {}) {
+// What the frames do: turn the panorama with a finger, or tap the screen's middle once a second.
+enum class Hands { None, Turn, TapEachSecond };
+
+using SetUp = std::function<bool(platform::Engine&, std::string& error)>;
+
+// before: runs once the engine is set up, before the scene loads (a mini game run begins); after: once
+// the scene is loaded; everyFrame: before each frame's step. warmUp: frames drawn before the timing
+// starts.
+void Frames(benchmark::State& state, const std::string& scene, Hands hands,
+            const std::function<void(platform::Engine&)>& before = {}, int warmUp = WARM_UP,
+            const SetUp& after = {}, const std::function<void(int frame)>& everyFrame = {}) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: DISPLAY is not set (run it under Xvfb, see docs/performance.md)");
         return;
@@ -64,7 +78,12 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn, const 
         state.SkipWithError(("scene " + scene + " cannot be loaded").c_str());
         return;
     }
+    if (after && !after(engine, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     auto& input = *engine.GetModule<platform::InputModule>();
+    const bool turn = hands == Hands::Turn;
     glm::vec2 finger{375.0f, 700.0f};
     if (turn) input.PointerPress(finger);
     int frame = 0;
@@ -74,6 +93,11 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn, const 
             finger.x += (frame / 50) % 2 == 0 ? 6.0f : -6.0f;
             input.PointerMove(finger);
         }
+        if (hands == Hands::TapEachSecond) {
+            if (frame % 60 == 30) input.PointerPress(finger);
+            if (frame % 60 == 31) input.PointerRelease(finger);
+        }
+        if (everyFrame) everyFrame(frame);
         window.PumpEvents();
         engine.Step(1.0 / 60.0);
         window.Draw();
@@ -84,27 +108,65 @@ void Frames(benchmark::State& state, const std::string& scene, bool turn, const 
         state.SkipWithError("the pictures did not load in 30 s");
         return;
     }
-    for (int i = 0; i < WARM_UP; ++i) step();
+    for (int i = 0; i < warmUp; ++i) step();
     std::vector<double> micros;
-    micros.reserve(FRAMES);
+    micros.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) micros.push_back(bench_support::Micros(step));
     bench_support::ReportPercentiles(state, micros);
     state.counters["draw_calls"] = window.DrawCalls();
 }
 
 void BM_WindowTitle(benchmark::State& state) {
-    Frames(state, Setting("SORELUME_BENCH_TITLE", "title"), false);
+    Frames(state, Setting("SORELUME_BENCH_TITLE", "title"), Hands::None);
 }
 void BM_WindowPanoramaTurning(benchmark::State& state) {
-    Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), true);
+    Frames(state, Setting("SORELUME_BENCH_ROOM", "main"), Hands::Turn);
+}
+// The sample's opening from its first whole frame (no warm-up: it would play on unmeasured), a fresh
+// record's story view: pictures, fades and texts, a tap a second moving them on. Its 360 frames end
+// before the opening loads the lobby.
+void BM_WindowOpening(benchmark::State& state) {
+    Frames(state, "test", Hands::TapEachSecond, [](platform::Engine& engine) {
+        engine.SetService<platform::PreferencesStore>(platform::MakeMemoryPreferences());
+        engine.LoadSceneNow("test");  // the singletons
+        engine.Step(1.0 / 60.0);
+        GlobalObject::sharedInstance->SetStringParam("game");
+    }, 0);
 }
 // The sample's mini game lobby, turned: the story's panorama with the mini game's bar over it.
 void BM_WindowMiniGamePanoramaTurning(benchmark::State& state) {
-    Frames(state, "MiniGame", true, [](platform::Engine& engine) {
+    Frames(state, "MiniGame", Hands::Turn, [](platform::Engine& engine) {
         engine.LoadSceneNow("test");  // the singletons
         engine.Step(1.0 / 60.0);
         GameData::GetInstance()->SetMiniGameInitData();
     });
+}
+
+// The sample's ward with the cube open over it, a face always turning at the player's speed.
+void BM_WindowCubeTurning(benchmark::State& state) {
+    Cube* cube = nullptr;
+    auto openCube = [&cube](platform::Engine& engine, std::string& error) {
+        engine.Step(1.0 / 60.0);
+        GameData* game = GameData::GetInstance();
+        if (!game) return error = "the sample has no GameData", false;
+        // The friend scene seen and its key taken, or entering the ward plays that scene instead.
+        game->SetEventFlg("FLG_FRIEND_MET");
+        game->SetItemGet("item_exit_key");
+        game->SetSceneString("SCENE_HOSPITAL_ROOM");
+        GlobalObject::LoadLevelWithString(engine, "test", "game");
+        for (int i = 0; i < 3; ++i) engine.Step(1.0 / 60.0);
+        auto root = engine.Instantiate("Prefab/PREFAB_CUBE_GAME", nullptr, true, "PREFAB_CUBE_GAME");
+        cube = root ? root.Get()->GetComponent<Cube>() : nullptr;
+        if (!cube) return error = "the sample has no Prefab/PREFAB_CUBE_GAME", false;
+        for (int i = 0; i < 20; ++i) engine.Step(1.0 / 60.0);  // the scramble
+        return true;
+    };
+    auto keepTurning = [&cube](int frame) {
+        static const char* faces[] = {"TopFace", "LeftFace", "FrontFace", "BottomFace", "RightFace", "BackFace"};
+        static const char axes[] = {'y', 'x', 'z', 'y', 'x', 'z'};
+        if (!cube->rotationLocked) cube->RotateFace(faces[frame % 6], axes[frame % 6], frame % 2 ? 90.0f : -90.0f);
+    };
+    Frames(state, "test", Hands::None, [](platform::Engine&) {}, WARM_UP, openCube, keepTurning);
 }
 
 // ---- the walkthrough in the window, as its own process ----
@@ -217,5 +279,7 @@ void BM_WindowWalkthrough(benchmark::State& state) {
 
 BENCHMARK(BM_WindowTitle)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowOpening)->Iterations(OPENING_FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowMiniGamePanoramaTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowCubeTurning)->Iterations(FRAMES)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWalkthrough)->Iterations(1)->Unit(benchmark::kSecond);

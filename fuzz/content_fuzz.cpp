@@ -1,20 +1,24 @@
-// The content loaders over one file: as a template, a scene, every table, an animation clip and the
+// The content loaders over one file: as a template, a scene, every table, a sprite sheet (the atlases
+// of Event/ are sheets too), an animation clip by its resource path, as an Animator loads it, and the
 // localisation resource. Each must load or report an error; nothing may crash, hang or throw.
 #include "FuzzSupport.h"
 #include "app/GameSetup.h"
 #include "platform/Engine.h"
-#include "platform/anim/AnimClip.h"
+#include "platform/anim/Animator.h"
 #include "publisher/JsonDataManager.h"
 #include "state/Tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using fuzz_support::WriteInput;
-    WriteInput("Prefab/F.json", data, size);
-    WriteInput("Scenes/F.json", data, size);
-    WriteInput("Xml/Data/F.json", data, size);
-    // A fresh engine each time: the resource store keeps what it loaded.
-    platform::Engine engine(platform::EngineOptions{.contentRoot = fuzz_support::ScratchDir()});
-    app::RegisterAllTypes(engine);
+    for (const char* file : {"Prefab/F.json", "Scenes/F.json", "Xml/Data/F.json", "Event/F.json", "Anim/F.json"})
+        WriteInput(file, data, size);
+    static platform::Engine& engine = *[] {
+        auto* e = new platform::Engine(platform::EngineOptions{.contentRoot = fuzz_support::ScratchDir()});
+        app::RegisterAllTypes(*e);
+        return e;
+    }();
+    // What the previous input loaded is forgotten; the types stay.
+    engine.Resources().Clear();
     engine.Resources().GetTemplate("Prefab/F");
     engine.Resources().GetScene("F");
     LoadTable<EventData>(engine, "Xml/Data/F");
@@ -22,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     LoadTable<ItemData>(engine, "Xml/Data/F");
     LoadTable<SceneData>(engine, "Xml/Data/F");
     LoadTable<MiniGameEventPlaceData>(engine, "Xml/Data/F");
-    if (const nlohmann::json* doc = engine.Resources().GetJson("Prefab/F")) {
-        std::string error;
-        platform::ParseAnimClip(*doc, &engine.Types(), error);
-    }
+    if (const platform::SpriteSheet* sheet = engine.Resources().GetSpriteSheet("Event/F"))
+        for (const std::string& name : sheet->order) (void)sheet->Find(name);
+    platform::LoadAnimClip(engine, "Anim/F");
     if (const std::string* text = engine.Resources().GetTextAsset("Prefab/F")) {
         JsonLocalizationModel model;
         if (!publisher::ReadLocalization(*text, model))

@@ -3,8 +3,10 @@
 #include "app/DevCommands.h"
 #include "app/DrawCommands.h"
 #include "app/EventCommands.h"
+#include "app/HostCommands.h"
 #include "app/InputCommands.h"
 #include "app/NetCommands.h"
+#include "app/ShareCommands.h"
 #include "app/Runner.h"
 #include "app/SoundCommands.h"
 #include "app/StateCommands.h"
@@ -22,6 +24,7 @@
 #include "publisher/PublisherTypes.h"
 #include "puzzles/PuzzleTypes.h"
 #include "events/EventTypes.h"
+#include "share/ShareTypes.h"
 #include "sound/SoundTypes.h"
 #include "state/StateTypes.h"
 #include "ui/PopupTypes.h"
@@ -45,11 +48,13 @@ void RegisterAllTypes(platform::Engine& engine) {
     RegisterPopupTypes(r);
     RegisterRoomTypes(r);
     RegisterTitleTypes(r);
+    RegisterShareTypes(r);
     RegisterPuzzleTypes(r);
     RegisterMiniGameTypes(r);  // after the room types: its event templates share their hooks
     RegisterDebugTypes(r);
     InstallPublisher(engine);  // the label types plus the publisher's services
     RegisterOnlineTypes(r);
+    InstallAdverts(engine);  // the host bridge's events to the advert components
 }
 
 void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
@@ -58,10 +63,12 @@ void InstallRunnerCommands(platform::Engine& engine, ScriptRunner& runner) {
     InstallEventCommands(engine, runner);
     InstallSoundCommands(engine, runner);
     platform::InstallHeadlessHost(engine);  // the runner stands in for the host application
+    InstallHostCommands(engine, runner);
     InstallDrawCommands(engine, runner);
     InstallDevCommands(engine, runner);
     InstallNetCommands(engine, runner);
     InstallViewCommands(engine, runner);
+    InstallShareCommands(engine, runner);
 }
 
 }  // namespace app

@@ -1,22 +1,26 @@
 #include "app/InputCommands.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "app/Numbers.h"
 #include "app/Runner.h"
 #include "desktop/Window.h"
 #include "platform/input/InputModule.h"
-#include "platform/util/Numbers.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Physics.h"
+#include "platform/world/Renderers.h"
+#include "platform/world/World.h"
 
 namespace app {
 namespace {
 
-std::optional<double> ParseNumber(const std::string& text) { return platform::ReadReal(text); }
+// The most a phone's accelerometer reports along one axis, in g.
+constexpr double MAX_TILT = 16;
 
 std::string Number(float v) {
     std::string s = std::to_string(v);
@@ -34,18 +38,28 @@ bool OnScreen(platform::Engine& engine, glm::vec2 p) {
 std::string CheckPoints(platform::Engine& engine, const ScriptLine& l, size_t first, size_t count) {
     glm::vec2 size = platform::Canvas::ScreenSize(engine);
     for (size_t i = first; i < first + count && i < l.args.size(); ++i) {
-        auto v = ParseNumber(l.args[i]);
-        if (!v) return "not a number: " + l.args[i];
-        float limit = (i - first) % 2 == 0 ? size.x : size.y;
-        if (*v < 0 || *v > limit)
-            return l.args[i] + " is off the " + Number(size.x) + " x " + Number(size.y) + " screen";
+        const float limit = (i - first) % 2 == 0 ? size.x : size.y;
+        const NumberRead<double> v = ReadReal(l.args[i], 0, limit);
+        if (v.value) continue;
+        // A number beside the screen says so in the screen's terms.
+        if (!ReadReal(l.args[i], -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()).value)
+            return v.error;
+        return l.args[i] + " is off the " + Number(size.x) + " x " + Number(size.y) + " screen";
     }
     return {};
 }
 
+double RealArg(const std::string& text) {
+    return *ReadReal(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()).value;
+}
+
+// A script's number, as the strict reader takes it (a path is none).
+bool IsReal(const std::string& text) {
+    return ReadReal(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()).value.has_value();
+}
+
 glm::vec2 PointAt(const ScriptLine& l, size_t first) {
-    return {static_cast<float>(*platform::ReadReal(l.args[first])),
-            static_cast<float>(*platform::ReadReal(l.args[first + 1]))};
+    return {static_cast<float>(RealArg(l.args[first])), static_cast<float>(RealArg(l.args[first + 1]))};
 }
 
 using Pointer = ScriptRunner::InputRoute::Pointer;
@@ -70,6 +84,28 @@ void Tap(ScriptRunner& runner, platform::InputModule& input, glm::vec2 p) {
     runner.Frames(1);
     PointerAt(runner, input, Pointer::Release, p);
     runner.Frames(1);
+}
+
+// Press, moves spread over `seconds`, release with the last move.
+void Drag(ScriptRunner& runner, platform::InputModule& input, glm::vec2 from, glm::vec2 to, double seconds) {
+    int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
+    PointerAt(runner, input, Pointer::Press, from);
+    runner.Frames(1);
+    for (int i = 1; i <= moves; ++i) {
+        PointerAt(runner, input, Pointer::Move, from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+        if (i == moves) PointerAt(runner, input, Pointer::Release, to);
+        runner.Frames(1);
+    }
+}
+
+// The camera whose picture of the layer is on top: the highest depth, the later of equals.
+platform::Camera* TopCameraDrawing(platform::Engine& engine, const std::string& layer) {
+    platform::Camera* best = nullptr;
+    for (platform::Camera* c : platform::World::Of(engine).Cameras())
+        if (c->IsActiveAndEnabled() && c->HasValidProjection() && c->DrawsLayer(layer) &&
+            (!best || c->depth >= best->depth))
+            best = c;
+    return best;
 }
 
 }  // namespace
@@ -108,27 +144,49 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         [&engine](const ScriptLine& l) { return CheckPoints(engine, l, 0, 2); });
 
     runner.AddCommand(
-        "drag", 4, 5,
-        [&runner, &input](const ScriptLine& l) {
-            glm::vec2 from = PointAt(l, 0), to = PointAt(l, 2);
-            double seconds = l.args.size() > 4 ? *platform::ReadReal(l.args[4]) : 0.2;
-            int moves = std::max(1, static_cast<int>(std::llround(seconds / runner.FrameTime())));
-            PointerAt(runner, input, Pointer::Press, from);
-            runner.Frames(1);
-            for (int i = 1; i <= moves; ++i) {
-                PointerAt(runner, input, Pointer::Move,
-                          from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
-                if (i == moves) PointerAt(runner, input, Pointer::Release, to);
-                runner.Frames(1);
+        "drag", 3, 5,
+        [&runner, &engine, &input](const ScriptLine& l) {
+            if (IsReal(l.args[0])) {
+                Drag(runner, input, PointAt(l, 0), PointAt(l, 2), l.args.size() > 4 ? RealArg(l.args[4]) : 0.2);
+                return CommandResult::Ok();
             }
+            platform::SceneObject* o = runner.Lookup(l.args[0]);
+            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+            auto* collider = o->GetComponent<platform::BoxCollider>();
+            if (!collider) return CommandResult::Fail(l.args[0] + " has no collider");
+            auto* renderer = o->GetComponent<platform::MeshRenderer>();
+            std::string layer = renderer ? renderer->layer : "Default";
+            platform::Camera* camera = TopCameraDrawing(engine, layer);
+            if (!camera) return CommandResult::Fail("no camera draws the layer " + layer + " of " + l.args[0]);
+            glm::vec3 s = camera->WorldToScreenPoint(collider->WorldCenter());
+            if (s.z <= 0) return CommandResult::Fail(l.args[0] + " is behind the camera " + camera->Object().Path());
+            glm::vec2 from(s.x, s.y), to = from + PointAt(l, 1);
+            for (glm::vec2 p : {from, to})
+                if (!OnScreen(engine, p))
+                    return CommandResult::Fail("the drag from " + l.args[0] + " leaves the screen, at (" +
+                                               Number(p.x) + ", " + Number(p.y) + ")");
+            Drag(runner, input, from, to, l.args.size() > 3 ? RealArg(l.args[3]) : 0.2);
             return CommandResult::Ok();
         },
-        [&engine](const ScriptLine& l) {
-            std::string why = CheckPoints(engine, l, 0, 4);
-            if (!why.empty() || l.args.size() < 5) return why;
-            auto s = ParseNumber(l.args[4]);
-            if (!s) return "not a number: " + l.args[4];
-            if (*s <= 0) return "the drag's duration must be above 0: " + l.args[4];
+        [&engine, &runner](const ScriptLine& l) {
+            size_t seconds = 4;
+            if (IsReal(l.args[0])) {
+                if (l.args.size() < 4) return std::string("drag X1 Y1 X2 Y2 [S] needs four screen points");
+                std::string why = CheckPoints(engine, l, 0, 4);
+                if (!why.empty()) return why;
+            } else {
+                for (size_t i = 1; i < 3; ++i)
+                    if (auto v = ReadReal(l.args[i], -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+                        !v.value)
+                        return v.error;
+                if (l.args.size() > 4) return std::string("drag PATH DX DY [S] takes at most four arguments");
+                seconds = 3;
+            }
+            if (l.args.size() <= seconds) return std::string();
+            // One move a frame, after the press frame.
+            const NumberRead<double> s = ReadReal(l.args[seconds], 0, runner.MaxSeconds() - runner.FrameTime());
+            if (!s.value) return s.error;
+            if (*s.value <= 0) return "the drag's duration must be above 0: " + l.args[seconds];
             return std::string();
         });
 
@@ -153,13 +211,11 @@ void InstallInputCommands(platform::Engine& engine, ScriptRunner& runner) {
         "tilt", 1, 1,
         [&input](const ScriptLine& l) {
             glm::vec3 a = input.Acceleration();
-            a.x = static_cast<float>(*platform::ReadReal(l.args[0]));
+            a.x = static_cast<float>(RealArg(l.args[0]));
             input.SetAcceleration(a);
             return CommandResult::Ok();
         },
-        [](const ScriptLine& l) {
-            return ParseNumber(l.args[0]) ? std::string() : "not a number: " + l.args[0];
-        });
+        [](const ScriptLine& l) { return ReadReal(l.args[0], -MAX_TILT, MAX_TILT).error; });
 }
 
 void RouteInputThroughWindow(ScriptRunner& runner, desktop::Window& window) {

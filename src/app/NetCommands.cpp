@@ -1,27 +1,27 @@
 #include "app/NetCommands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <memory>
 
 #include "TestServer.h"
+#include "app/Numbers.h"
 #include "app/Runner.h"
 #include "online/Client.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
-#include "platform/util/Numbers.h"
 
 namespace app {
 
 namespace {
 
-// Every number these commands read goes through here.
+// The scripts' strict numbers; these commands word their own messages.
 std::optional<double> ReadNumber(const std::string& text, double min, double max, bool whole) {
-    const std::optional<double> v = platform::ReadReal(text);
-    if (!v || *v < min || *v > max || (whole && std::floor(*v) != *v)) return std::nullopt;
-    return v;
+    if (whole) {
+        const NumberRead<int64_t> v = ReadWhole(text, static_cast<int64_t>(min), static_cast<int64_t>(max));
+        return v.value ? std::optional<double>(static_cast<double>(*v.value)) : std::nullopt;
+    }
+    return ReadReal(text, min, max).value;
 }
 
 constexpr double DEFAULT_NET_WAIT = 10;

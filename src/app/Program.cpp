@@ -1,7 +1,6 @@
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -9,19 +8,25 @@
 #include "app/DevTools.h"
 #include "app/GameSetup.h"
 #include "app/InputCommands.h"
+#include "app/Numbers.h"
 #include "app/PanoramaPreview.h"
 #include "app/Runner.h"
 #include "app/demo/DemoComponents.h"
 #include "check/ContentCheck.h"
+#include "desktop/SdlUrlOpener.h"
 #include "desktop/Window.h"
 #include "online/Client.h"
+#include "online/ShareSettings.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/host/DataFolder.h"
 #include "platform/host/DeviceId.h"
+#include "platform/host/SharePlugin.h"
+#include "platform/host/UrlOpener.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/scene/Template.h"
-#include "platform/util/Numbers.h"
+#include "platform/util/Files.h"
 #include "platform/world/World.h"
 
 namespace app {
@@ -80,74 +85,59 @@ struct Option {
 };
 
 std::string ParseSeed(Arguments& a, const std::string& v) {
-    try {
-        size_t used = 0;
-        a.seed = std::stoull(v, &used);
-        if (used == v.size() && !v.empty() && v[0] != '-') return {};
-    } catch (...) {
-    }
-    return "--seed takes a whole number, not " + v;
+    const NumberRead<uint64_t> n = ReadUnsigned(v, UINT64_MAX);
+    if (!n.value) return "--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX) + ": " + n.error;
+    a.seed = *n.value;
+    return {};
 }
 
 std::string ParseFps(Arguments& a, const std::string& v) {
-    if (const std::optional<double> fps = platform::ReadReal(v); fps && *fps >= 1 && *fps <= 1000) {
-        a.fps = *fps;
-        return {};
-    }
-    return "--fps takes a number from 1 to 1000, not " + v;
+    const NumberRead<double> n = ReadReal(v, 1, 1000);
+    if (!n.value) return "--fps takes a number from 1 to 1000: " + n.error;
+    a.fps = *n.value;
+    return {};
 }
 
-// WIDTHxHEIGHT, each 1 to 16384.
-bool ParseSize(const std::string& v, glm::ivec2& size) {
-    int w = 0, h = 0;
-    char x = 0, rest = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 1 || h < 1 || w > 16384 ||
-        h > 16384)
-        return false;
-    size = {w, h};
-    return true;
+// WIDTHxHEIGHT, each a whole number from 1 to 16384; what is wrong with it, or nothing.
+std::string ParseSize(const std::string& v, glm::ivec2& size) {
+    const auto x = v.find('x');
+    if (x == std::string::npos) return ", not " + v;
+    const NumberRead<int64_t> w = ReadWhole(std::string_view(v).substr(0, x), 1, 16384);
+    const NumberRead<int64_t> h = ReadWhole(std::string_view(v).substr(x + 1), 1, 16384);
+    if (!w.value) return ": the width " + w.error;
+    if (!h.value) return ": the height " + h.error;
+    size = {static_cast<int>(*w.value), static_cast<int>(*h.value)};
+    return {};
 }
 
 std::string ParseScreen(Arguments& a, const std::string& v) {
     glm::ivec2 size;
-    if (ParseSize(v, size)) {
-        a.screen = glm::vec2(size);
-        return {};
-    }
-    return "--screen takes WIDTHxHEIGHT in points, each 1 to 16384 (750x1334), not " + v;
+    const std::string error = ParseSize(v, size);
+    if (!error.empty()) return "--screen takes WIDTHxHEIGHT in points, each 1 to 16384 (750x1334)" + error;
+    a.screen = glm::vec2(size);
+    return {};
 }
 
 std::string ParseWindow(Arguments& a, const std::string& v) {
     a.windowOptions = true;
-    if (ParseSize(v, a.window.size)) return {};
-    return "--window takes WIDTHxHEIGHT in pixels, each 1 to 16384 (750x1334), not " + v;
+    const std::string error = ParseSize(v, a.window.size);
+    if (error.empty()) return {};
+    return "--window takes WIDTHxHEIGHT in pixels, each 1 to 16384 (750x1334)" + error;
 }
 
 std::string ParsePictureBudget(Arguments& a, const std::string& v) {
     a.windowOptions = true;
-    try {
-        size_t used = 0;
-        long n = std::stol(v, &used);
-        if (used == v.size() && n >= 1 && n <= 65536) {
-            a.window.pictureBudget = size_t(n) << 20;
-            return {};
-        }
-    } catch (...) {
-    }
-    return "--picture-budget takes a whole number of MB from 1 to 65536, not " + v;
+    const NumberRead<int64_t> n = ReadWhole(v, 1, 65536);
+    if (!n.value) return "--picture-budget takes a whole number of MB from 1 to 65536: " + n.error;
+    a.window.pictureBudget = static_cast<std::size_t>(*n.value) << 20;
+    return {};
 }
 
 std::string ParseFrames(Arguments& a, const std::string& v) {
-    try {
-        size_t used = 0;
-        long n = std::stol(v, &used);
-        if (used == v.size() && n >= 1 && n <= 1000000) {
-            a.frames = int(n);
-            return {};
-        }
-    } catch (...) {
-    }
-    return "--frames takes a whole number from 1 to 1000000, not " + v;
+    const NumberRead<int64_t> n = ReadWhole(v, 1, 1000000);
+    if (!n.value) return "--frames takes a whole number from 1 to 1000000: " + n.error;
+    a.frames = static_cast<int>(*n.value);
+    return {};
 }
 
 std::string ParseTraces(Arguments& a, const std::string& v) {
@@ -393,14 +383,11 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     std::string scriptText;
     if (!args.script.empty()) {
-        std::ifstream in(args.script, std::ios::binary);
-        if (!in) {
-            err << "sorelume: cannot read script " << args.script << "\n";
+        const platform::FileRead read = platform::ReadWholeFile(args.script, platform::FileKinds::AlsoStreams, scriptText);
+        if (read.result != platform::FileRead::Result::Ok) {
+            err << "sorelume: cannot read script " << args.script << ": it " << read.why << "\n";
             return 2;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
     }
 
     platform::EngineOptions options;
@@ -436,6 +423,8 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } else {
         err << "sorelume: " << error << "; no account can be made on the game server\n";
     }
+    if (args.panorama.empty())
+        engine.SetService<platform::DataFolder>(std::make_shared<platform::DataFolder>(platform::DataFolder{args.data}));
     platform::InstallHttpClient(engine);
     if (!args.apiUrl.empty())
         engine.SetService<ServerAddress>(std::make_shared<ServerAddress>(ServerAddress{args.apiUrl, args.apiCa}));
@@ -455,6 +444,13 @@ int RunProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         audio = window->OpenAudio(error);
         if (!audio) err << "sorelume: " << error << "; the game plays silent\n";
+        if (args.script.empty()) {
+            // A player at the window: links open in the browser. A script keeps the runner's stand-ins,
+            // so no test starts a browser.
+            engine.SetService<platform::UrlOpener>(std::make_shared<desktop::SdlUrlOpener>(engine.GetLog()));
+            platform::InstallSharePlugin(
+                engine, std::make_shared<platform::BrowserSharePlugin>(engine, share_settings::SharePages(engine)));
+        }
     }
     if (!audio) {
         // Sounds keep their exact state and length but play nothing; --trace audio shows each call.

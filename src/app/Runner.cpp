@@ -4,27 +4,20 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
+#include "app/Numbers.h"
 #include "platform/scene/Inspect.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Transform.h"
-#include "platform/util/Numbers.h"
 
 namespace app {
 
 using platform::SceneObject;
 
 namespace {
-
-std::string CheckNumber(const std::string& text, double min, bool integer) {
-    const std::optional<double> v = platform::ReadReal(text);
-    if (!v) return "not a number: " + text;
-    if (*v < min) return "out of range: " + text;
-    if (integer && std::floor(*v) != *v) return "not a whole number: " + text;
-    return {};
-}
 
 // Scripts compare reals to this: what a frame's arithmetic and a text's digits can miss by.
 constexpr double FIELD_TOLERANCE = 1e-4;
@@ -67,6 +60,12 @@ bool ParseBool(const std::string& text, bool& out) {
     return false;
 }
 
+// The check of a line whose second argument is true or false.
+std::string SecondIsTrueOrFalse(const ScriptLine& l) {
+    bool b;
+    return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
+}
+
 // The transform's fields as content writes them (local; rotation as Euler degrees).
 const std::vector<std::pair<std::string, nlohmann::json (*)(const platform::Transform&)>>& TransformFields() {
     static const std::vector<std::pair<std::string, nlohmann::json (*)(const platform::Transform&)>> fields = {
@@ -83,6 +82,10 @@ ScriptRunner::ScriptRunner(platform::Engine& engine, std::ostream& out, double f
     : engine_(engine), out_(out), fps_(fps) {
     sinkId_ = engine_.GetLog().AddSink([this](const platform::LogLine& line) {
         if (line.level == platform::LogLevel::Trace) return;
+        if (log_.size() == MAX_LOG_LINES) {
+            log_.pop_front();
+            ++droppedLines_;
+        }
         log_.push_back(line);
         if (line.level == platform::LogLevel::Error && !firstError_) firstError_ = line.text;
     });
@@ -145,6 +148,11 @@ int ScriptRunner::Run(const std::vector<ScriptLine>& lines, const std::string& s
     return 0;
 }
 
+std::string ScriptRunner::DroppedLines() const {
+    return std::to_string(droppedLines_) + " earlier lines since the previous expect-log were dropped: the runner keeps the last " +
+           std::to_string(MAX_LOG_LINES);
+}
+
 void ScriptRunner::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         engine_.Step(1.0 / fps_);
@@ -198,17 +206,17 @@ void ScriptRunner::AddBuiltins() {
     AddCommand(
         "wait", 1, 1,
         [this](const ScriptLine& l) {
-            Seconds(*platform::ReadReal(l.args[0]));
+            Seconds(*ReadReal(l.args[0], 0, MaxSeconds()).value);
             return CommandResult::Ok();
         },
-        [](const ScriptLine& l) { return CheckNumber(l.args[0], 0, false); });
+        [this](const ScriptLine& l) { return ReadReal(l.args[0], 0, MaxSeconds()).error; });
     AddCommand(
         "frames", 1, 1,
         [this](const ScriptLine& l) {
-            Frames(std::stoi(l.args[0]));
+            Frames(static_cast<int>(*ReadWhole(l.args[0], 0, MAX_FRAMES).value));
             return CommandResult::Ok();
         },
-        [](const ScriptLine& l) { return CheckNumber(l.args[0], 0, true); });
+        [](const ScriptLine& l) { return ReadWhole(l.args[0], 0, MAX_FRAMES).error; });
     AddCommand("pause", 0, 0, [this](const ScriptLine&) {
         engine_.SetApplicationPaused(true);
         return CommandResult::Ok();
@@ -228,8 +236,21 @@ void ScriptRunner::AddBuiltins() {
             if (!c) return CommandResult::Fail(l.args[0] + " has no " + type + " component");
             const platform::MethodInfo* m = c->Type()->FindMethod(method);
             if (!m) return CommandResult{2, type + " has no method " + method};
-            std::string err = platform::Registry::Call(
-                *c, *m, l.args.size() > 2 ? platform::Value(l.args[2]) : platform::Value());
+            platform::Value arg = l.args.size() > 2 ? platform::Value(l.args[2]) : platform::Value();
+            // A number for the method is read as every number of a script is.
+            if (l.args.size() > 2 && m->param == platform::ValueKind::Int) {
+                const NumberRead<int64_t> n =
+                    ReadWhole(l.args[2], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                if (!n.value) return CommandResult{2, method + " takes a whole number: " + n.error};
+                arg = platform::Value(static_cast<int>(*n.value));
+            } else if (l.args.size() > 2 && m->param == platform::ValueKind::Real) {
+                // Methods keep reals in single precision.
+                const NumberRead<double> r = ReadReal(l.args[2], -std::numeric_limits<float>::max(),
+                                                      std::numeric_limits<float>::max());
+                if (!r.value) return CommandResult{2, method + " takes a number: " + r.error};
+                arg = platform::Value(*r.value);
+            }
+            std::string err = platform::Registry::Call(*c, *m, arg);
             if (!err.empty()) return CommandResult{2, err};
             return CommandResult::Ok();
         },
@@ -251,15 +272,15 @@ void ScriptRunner::AddBuiltins() {
         "random", 1, -1,
         [this](const ScriptLine& l) {
             std::vector<double> values;
-            for (auto& a : l.args) values.push_back(*platform::ReadReal(a));
+            for (auto& a : l.args) values.push_back(*ReadReal(a, 0, 1).value);
             engine_.Rng().PushNext(values);
             return CommandResult::Ok();
         },
         [](const ScriptLine& l) {
             for (auto& a : l.args) {
-                std::string why = CheckNumber(a, 0, false);
-                if (!why.empty()) return why;
-                if (*platform::ReadReal(a) >= 1) return "random values lie in [0, 1): " + a;
+                const NumberRead<double> v = ReadReal(a, 0, 1);
+                if (!v.value) return v.error;
+                if (*v.value >= 1) return "random values lie in [0, 1): " + a;
             }
             return std::string();
         });
@@ -268,9 +289,11 @@ void ScriptRunner::AddBuiltins() {
         for (size_t i = 0; i < log_.size(); ++i)
             if (log_[i].text.find(l.args[0]) != std::string::npos) {
                 log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                droppedLines_ = 0;
                 return CommandResult::Ok();
             }
         std::string seen;
+        if (droppedLines_ > 0) seen += "\n  (" + DroppedLines() + ")";
         for (auto& line : log_) seen += "\n  " + std::string(platform::LogLevelTag(line.level)) + " " + line.text;
         return CommandResult::Fail("no log line contains \"" + l.args[0] + "\"; since the previous expect-log:" +
                                    (seen.empty() ? std::string(" nothing") : seen));
@@ -279,6 +302,8 @@ void ScriptRunner::AddBuiltins() {
         for (auto& line : log_)
             if (line.text.find(l.args[0]) != std::string::npos)
                 return CommandResult::Fail("logged: " + std::string(platform::LogLevelTag(line.level)) + " " + line.text);
+        // What is no longer held may have held it.
+        if (droppedLines_ > 0) return CommandResult::Fail("cannot tell: " + DroppedLines());
         return CommandResult::Ok();
     });
     AddCommand(
@@ -292,10 +317,18 @@ void ScriptRunner::AddBuiltins() {
             return CommandResult::Fail(!o ? "no object at " + l.args[0]
                                           : l.args[0] + " is " + (active ? "active" : "inactive"));
         },
-        [](const ScriptLine& l) {
-            bool b;
-            return ParseBool(l.args[1], b) ? std::string() : std::string("expected true or false");
-        });
+        SecondIsTrueOrFalse);
+    AddCommand(
+        "set-active", 2, 2,
+        [this](const ScriptLine& l) {
+            SceneObject* o = Lookup(l.args[0]);
+            if (!o) return CommandResult::Fail("no object at " + l.args[0]);
+            bool active = false;
+            ParseBool(l.args[1], active);
+            o->SetActive(active);
+            return CommandResult::Ok();
+        },
+        SecondIsTrueOrFalse);
     AddCommand("expect-text", 2, 2, [this](const ScriptLine& l) {
         SceneObject* o = Lookup(l.args[0]);
         if (!o) return CommandResult::Fail("no object at " + l.args[0]);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -48,10 +51,18 @@ public:
     // Runs after every frame the runner steps (the window draws it there); empty: none.
     void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
+    // The most frames one command may run (what a frame count holds).
+    static constexpr int64_t MAX_FRAMES = 2147483647;
+    // Lines kept between two expect-logs; older ones are dropped (and counted), so a flood of lines
+    // cannot take the memory.
+    static constexpr std::size_t MAX_LOG_LINES = 10000;
+
     // Advances the virtual clock by whole frames.
     void Frames(int count);
     void Seconds(double seconds);
     double FrameTime() const { return 1.0 / fps_; }
+    // The longest time one command may run: MAX_FRAMES frames.
+    double MaxSeconds() const { return static_cast<double>(MAX_FRAMES) / fps_; }
 
     // Objects by slash path from a scene root, inactive ones included (a first part that names no root is
     // searched for at any depth).
@@ -60,8 +71,8 @@ public:
     platform::Engine& GetEngine() { return engine_; }
     std::ostream& Out() { return out_; }
 
-    // Lines logged since the previous expect-log.
-    const std::vector<platform::LogLine>& LogSince() const { return log_; }
+    // Lines logged since the previous expect-log (the newest MAX_LOG_LINES of them).
+    const std::deque<platform::LogLine>& LogSince() const { return log_; }
 
     // The save record's JSON text, when the game has one (dump-save, expect-save).
     std::function<std::optional<std::string>()> saveRecordText;
@@ -84,12 +95,14 @@ private:
     };
     void AddBuiltins();
     void DumpTree(platform::SceneObject& object, int depth, bool withFields);
+    std::string DroppedLines() const;
 
     platform::Engine& engine_;
     std::ostream& out_;
     double fps_;
     std::map<std::string, Command> commands_;
-    std::vector<platform::LogLine> log_;
+    std::deque<platform::LogLine> log_;
+    std::size_t droppedLines_ = 0;  // older lines since the previous expect-log that log_ no longer holds
     std::optional<std::string> firstError_;  // the first [error] line not yet reported
     bool strict_ = false;
     int sinkId_ = 0;

@@ -30,6 +30,9 @@ std::optional<std::vector<ScriptLine>> ParseScript(const std::string& text, std:
                     char d = raw[i++];
                     if (d == '\\' && i < raw.size() && (raw[i] == '"' || raw[i] == '\\')) {
                         word += raw[i++];
+                    } else if (d == '\\' && i < raw.size() && (raw[i] == 'n' || raw[i] == 'r' || raw[i] == 't')) {
+                        word += raw[i] == 'n' ? '\n' : raw[i] == 'r' ? '\r' : '\t';
+                        ++i;
                     } else if (d == '"') {
                         closed = true;
                         break;

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
+#include "app/Numbers.h"
 #include "app/Runner.h"
-#include "platform/util/Numbers.h"
 #include "sound/SoundController.h"
 
 namespace app {
@@ -17,27 +18,30 @@ namespace {
 struct SoundOp {
     enum class Args { None, Rate, NameNumber } args;
     std::function<void(SoundController&, const std::string&, float)> call;
+    double max = std::numeric_limits<float>::max();  // of its number, from 0: a volume's is 1
 };
+
+constexpr double VOLUME = 1;
 
 const std::map<std::string, SoundOp>& SoundOps() {
     using A = SoundOp::Args;
     using C = SoundController;
     static const std::map<std::string, SoundOp> ops = {
         {"PlaySEWithVolume",
-         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlaySEWithVolume(n, v); }}},
+         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlaySEWithVolume(n, v); }, VOLUME}},
         {"PlaySE", {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlaySE(n, v); }}},
         {"DelayPlaySE", {A::None, [](C& c, const std::string&, float) { c.DelayPlaySE(); }}},
         {"PlayRandumSEWithVolume",
-         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlayRandumSEWithVolume(n, v); }}},
+         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlayRandumSEWithVolume(n, v); }, VOLUME}},
         {"StopSE", {A::None, [](C& c, const std::string&, float) { c.StopSE(); }}},
         {"stopSE", {A::None, [](C& c, const std::string&, float) { c.stopSE(); }}},
         {"PlayBGMWithVolume",
-         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlayBGMWithVolume(n, v); }}},
+         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlayBGMWithVolume(n, v); }, VOLUME}},
         {"PlayBGM", {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlayBGM(n, v); }}},
         {"FadeOutBGM", {A::Rate, [](C& c, const std::string&, float v) { c.FadeOutBGM(v); }}},
         {"StopBGM", {A::None, [](C& c, const std::string&, float) { c.StopBGM(); }}},
         {"PlayEnvironmentalBGM",
-         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlayEnvironmentalBGM(n, v); }}},
+         {A::NameNumber, [](C& c, const std::string& n, float v) { c.PlayEnvironmentalBGM(n, v); }, VOLUME}},
         {"StopEnvironmentalBGM",
          {A::None, [](C& c, const std::string&, float) { c.StopEnvironmentalBGM(); }}},
         {"ResetEnvironmentalBGM",
@@ -47,12 +51,8 @@ const std::map<std::string, SoundOp>& SoundOps() {
     return ops;
 }
 
-bool ParseFloat(const std::string& text, float& out) {
-    const std::optional<double> v = platform::ReadReal(text);
-    if (!v) return false;
-    out = static_cast<float>(*v);
-    return true;
-}
+// A sound number: from 0 to the operation's maximum (a volume at most 1).
+NumberRead<double> ReadSoundNumber(const std::string& text, double max) { return ReadReal(text, 0, max); }
 
 std::string CheckSound(const ScriptLine& l) {
     auto it = SoundOps().find(l.args[0]);
@@ -62,18 +62,17 @@ std::string CheckSound(const ScriptLine& l) {
         return "unknown sound operation " + l.args[0] + " (" + names + ")";
     }
     const size_t given = l.args.size() - 1;
-    float number = 0;
-    switch (it->second.args) {
+    const SoundOp& op = it->second;
+    switch (op.args) {
         case SoundOp::Args::None:
             if (given != 0) return l.args[0] + " takes no argument";
             break;
         case SoundOp::Args::Rate:
-            if (given != 1 || !ParseFloat(l.args[1], number)) return l.args[0] + " takes one number";
-            break;
+            if (given != 1) return l.args[0] + " takes one number";
+            return ReadSoundNumber(l.args[1], op.max).error;
         case SoundOp::Args::NameNumber:
-            if (given != 2 || !ParseFloat(l.args[2], number))
-                return l.args[0] + " takes a sound name (\"\" for none) and a number";
-            break;
+            if (given != 2) return l.args[0] + " takes a sound name (\"\" for none) and a number";
+            return ReadSoundNumber(l.args[2], op.max).error;
     }
     return {};
 }
@@ -109,10 +108,10 @@ void InstallSoundCommands(platform::Engine& engine, ScriptRunner& runner) {
             const SoundOp& op = SoundOps().at(l.args[0]);
             std::string name;
             float number = 0;
-            if (op.args == SoundOp::Args::Rate) ParseFloat(l.args[1], number);
+            if (op.args == SoundOp::Args::Rate) number = static_cast<float>(*ReadSoundNumber(l.args[1], op.max).value);
             if (op.args == SoundOp::Args::NameNumber) {
                 name = l.args[1];
-                ParseFloat(l.args[2], number);
+                number = static_cast<float>(*ReadSoundNumber(l.args[2], op.max).value);
             }
             op.call(*controller, name, number);
             return CommandResult::Ok();
@@ -133,8 +132,7 @@ void InstallSoundCommands(platform::Engine& engine, ScriptRunner& runner) {
             if (l.args.size() > 2 && l.args[2] != assigned)
                 return CommandResult::Fail(l.args[0] + " is " + seen);
             if (l.args.size() > 3) {
-                float volume = 0;
-                ParseFloat(l.args[3], volume);
+                const auto volume = static_cast<float>(*ReadSoundNumber(l.args[3], VOLUME).value);
                 if (std::fabs(channel->Volume() - volume) > 1e-4f)
                     return CommandResult::Fail(l.args[0] + " is " + seen);
             }
@@ -145,8 +143,7 @@ void InstallSoundCommands(platform::Engine& engine, ScriptRunner& runner) {
                 return "unknown channel " + l.args[0] + " (se, random-se, bgm, environment)";
             if (l.args[1] != "playing" && l.args[1] != "silent")
                 return std::string("expected playing or silent");
-            float volume = 0;
-            if (l.args.size() > 3 && !ParseFloat(l.args[3], volume)) return "not a number: " + l.args[3];
+            if (l.args.size() > 3) return ReadSoundNumber(l.args[3], VOLUME).error;
             return std::string();
         });
 }

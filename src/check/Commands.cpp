@@ -4,17 +4,19 @@
 #include <vector>
 
 #include "events/SequencerCommands.h"
+#include "events/cutscene/CutsceneCommands.h"
 
 namespace check {
 namespace {
 
-// Built once from the sequencer's table, in its order.
+// Built once from a runner's table, in its order.
 class RuleView {
 public:
-    RuleView() {
-        const auto& rows = events::SequencerCommands().Rows();
+    template <class Runner>
+    explicit RuleView(const events::CommandTable<Runner>& table) {
+        const auto& rows = table.Rows();
         rules_.reserve(rows.size());
-        for (const events::SequencerCommand* row : rows) rules_.push_back({row->word, row->run != nullptr, row->check});
+        for (const auto* row : rows) rules_.push_back({row->word, row->run != nullptr, row->check, row->continuation});
         for (const CommandRule& rule : rules_) byWord_.emplace(rule.word, &rule);
     }
     const CommandRule* Find(std::string_view word) const {
@@ -29,7 +31,12 @@ private:
 };
 
 const RuleView& Rules() {
-    static const RuleView view;
+    static const RuleView view(events::SequencerCommands());
+    return view;
+}
+
+const RuleView& CutsceneRules() {
+    static const RuleView view(events::cutscene::CutsceneCommands());
     return view;
 }
 
@@ -38,6 +45,8 @@ const RuleView& Rules() {
 const CommandRule* FindCommandRule(std::string_view word) { return Rules().Find(word); }
 
 std::size_t CommandRuleCount() { return Rules().Count(); }
+
+const CommandRule* FindCutsceneRule(std::string_view word) { return CutsceneRules().Find(word); }
 
 bool IsEndKeyword(std::string_view word, bool backButtonForm) { return events::IsEndKeyword(word, backButtonForm); }
 

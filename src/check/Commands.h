@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "events/CommandTable.h"
 #include "events/RowCheck.h"
 
 namespace check {
@@ -16,6 +17,7 @@ struct CommandRule {
     std::string_view word;
     bool dispatched;
     void (*check)(RowCheck&);
+    events::Continuation continuation;
 };
 
 // The rule of a word of the sequencer's tables; null for any other word. Every word of `define` has a
@@ -23,6 +25,9 @@ struct CommandRule {
 const CommandRule* FindCommandRule(std::string_view word);
 // How many rules there are (kept equal to the vocabulary).
 std::size_t CommandRuleCount();
+// The rule of a word of the cutscene player's table (the rows of a cutscene place's key); null for any
+// other word.
+const CommandRule* FindCutsceneRule(std::string_view word);
 
 // The keywords END_EVENT and EVENT_END_AND_BACKBTN look for in their comma list.
 bool IsEndKeyword(std::string_view word, bool backButtonForm);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "check/Catalogue.h"
@@ -36,14 +37,20 @@ public:
     // Something starts the event at this step (step 1 is always an entry).
     void Entered(const std::string& event, int32_t step) { entries_[event].insert(step); }
     void FlagSet(const std::string& flag) { setFlags_.insert(flag); }
+    // The step at this row of EventData runs the step at the other row at once, in the same start: no
+    // wait, tap or delay between them.
+    void AtOnce(std::size_t row, std::size_t toRow) { atOnce_.push_back({row, toRow}); }
     // A flag nothing sets is reported where it is read first.
     void FlagRead(const std::string& flag, const Where& at) { readFlags_.emplace(flag, at); }
 
     // Steps nothing reaches, events nothing starts, flags read but never set (of those in `flags`, when
-    // FlgData is there: a flag it lacks is already an error where it is read).
-    void Conclude(const KeySet& flags, Findings& findings) const;
+    // FlgData is there: a flag it lacks is already an error where it is read), and steps that go round
+    // at once: each group of them is one error, with one way round it (named by the rows of `table`).
+    void Conclude(const KeySet& flags, const EventData* table, Findings& findings) const;
 
 private:
+    void ConcludeLoops(const EventData& table, Findings& findings) const;
+
     struct Event {
         std::size_t firstRow = 0;
         Steps steps;
@@ -53,6 +60,7 @@ private:
     std::unordered_map<std::string, std::set<int32_t>> entries_;
     std::unordered_set<std::string> setFlags_;
     std::map<std::string, Where> readFlags_;
+    std::vector<std::pair<std::size_t, std::size_t>> atOnce_;  // rows
 };
 
 // Rows of a TEXT_ key (the target shows its text) or a MAGATAMA_ key (the target picks up) never run.

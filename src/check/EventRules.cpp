@@ -4,6 +4,7 @@
 #include "check/Rules.h"
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
+#include "events/ResourcePaths.h"
 
 namespace check {
 namespace {
@@ -31,13 +32,15 @@ public:
     explicit RowChecker(Context& c) : c_(c) {}
 
     // The next row to check, of the event whose steps are `steps`; the steps it goes on to are put
-    // into `next`.
+    // into `next`. `cutscene`: the row is played by the cutscene player.
     void Use(const EventData::Param& row, std::size_t index, const EventGraph::Steps& steps,
-             std::vector<int32_t>& next) {
+             std::vector<int32_t>& next, bool atOnce, bool cutscene) {
+        cutscene_ = cutscene;
         row_ = &row;
         rowIndex_ = index;
         steps_ = &steps;
         next_ = &next;
+        atOnce_ = atOnce;
     }
 
     const EventData::Param& Row() const override { return *row_; }
@@ -70,11 +73,12 @@ public:
         if (row_->no == INT32_MAX) return;  // no step can follow
         const int32_t next = row_->no + 1;
         if (steps_->count(next)) {
-            next_->push_back(next);
+            GoesOn(row_->event_key, next);
         } else if (mustExist) {
             c_.Add(Level::Error, {EVENT_FILE, RowAt(rowIndex_)},
                    Prefix() + "continues to step " + std::to_string(next) + ", which " + Quote(row_->event_key) +
-                       " does not have: the event stops there with room taps closed");
+                       (cutscene_ ? " does not have: the cutscene stops there before LOAR or TITLE"
+                                  : " does not have: the event stops there with room taps closed"));
         }
     }
     void JumpTo(std::string_view column, bool error, const std::string& consequence) override {
@@ -94,10 +98,11 @@ public:
                               " does not have");
             return;
         }
-        next_->push_back(*step);
+        GoesOn(row_->event_key, *step);
     }
     void Starts(std::string_view column, const std::string& event) override {
         c_.StartsEvent(At(column), event, 1, Prefix());
+        GoesOn(event, 1);
     }
     void JumpsInto(std::string_view eventColumn, std::string_view stepColumn) override {
         const std::string& step = Column(stepColumn);
@@ -107,9 +112,19 @@ public:
             return;
         }
         c_.StartsEvent(At(eventColumn), Column(eventColumn), *n, Prefix());
+        GoesOn(Column(eventColumn), *n);
     }
 
 private:
+    // The row goes on to this step (of its own event or another, which must have it); for a row
+    // whose command does not wait, at once.
+    void GoesOn(const std::string& event, int32_t step) {
+        if (event == row_->event_key) next_->push_back(step);
+        if (!atOnce_ || RowsNeverRun(event)) return;
+        const EventGraph::Steps* steps = event == row_->event_key ? steps_ : c_.graph.Find(event);
+        if (!steps) return;
+        if (auto it = steps->find(step); it != steps->end()) c_.graph.AtOnce(rowIndex_, it->second.row);
+    }
     Where At(std::string_view column) const { return {EVENT_FILE, ColAt(rowIndex_, column)}; }
     std::string Prefix() const { return row_->event_content + ": "; }
     const std::string& Column(std::string_view column) const {
@@ -117,13 +132,19 @@ private:
     }
 
     Context& c_;
+    bool cutscene_ = false;
     const EventData::Param* row_ = nullptr;
     std::size_t rowIndex_ = 0;
     const EventGraph::Steps* steps_ = nullptr;
     std::vector<int32_t>* next_ = nullptr;
+    bool atOnce_ = false;
 };
 
 void Check(Context& c) {
+    // The atlases of full-screen pictures and SET_SPRITE, named at run time: each is read whole.
+    const std::string folder(events::EVENT_SHEET_FOLDER.substr(0, events::EVENT_SHEET_FOLDER.size() - 1));
+    if (c.files.HasFolder(folder))
+        for (const std::string& path : c.files.JsonPaths(folder, false)) c.files.LoadSheet(path);
     // The cutscene player starts the events named like its places.
     for (std::string_view place : events::CUTSCENE_PLACES) c.graph.Started(std::string(place));
     const EventData* table = c.tables.eventTable;
@@ -140,7 +161,8 @@ void Check(Context& c) {
             if (!fresh)
                 c.Add(Level::Error, {EVENT_FILE, ColAt(i, "no")},
                       "step " + std::to_string(row.no) + " of " + Quote(key) + " again (first at " +
-                          RowAt(it->second.row) + "): the sequencer keeps the first");
+                          RowAt(it->second.row) + "): the " +
+                          (events::IsCutscenePlace(key) ? "cutscene player" : "sequencer") + " keeps the first");
         }
     }
     RowChecker checker(c);
@@ -156,12 +178,16 @@ void Check(Context& c) {
         if (!steps.count(1))
             c.Add(Level::Error, {EVENT_FILE, ColAt(positions.front(), "event_key")},
                   "event " + Quote(key) + " has no step 1: it stops before it starts");
+        // A cutscene place's rows are the cutscene player's, in its own words.
+        const bool cutscene = events::IsCutscenePlace(key);
         for (std::size_t i : positions) {
             const EventData::Param& row = table->list[i];
-            const CommandRule* rule = FindCommandRule(row.event_content);
+            const CommandRule* rule =
+                cutscene ? FindCutsceneRule(row.event_content) : FindCommandRule(row.event_content);
             if (!rule) {
                 c.Add(Level::Error, {EVENT_FILE, ColAt(i, "event_content")},
-                      Quote(row.event_content) + " is not a command word: the event stops here");
+                      Quote(row.event_content) + (cutscene ? " is not a cutscene word: the cutscene stops here"
+                                                           : " is not a command word: the event stops here"));
                 continue;
             }
             if (!rule->dispatched) {
@@ -171,7 +197,12 @@ void Check(Context& c) {
             }
             EventGraph::Step& step = steps.at(row.no);
             ignored.clear();
-            checker.Use(row, i, steps, step.row == i ? step.next : ignored);
+            // Rows of a step that the sequencer never runs (a second row of it) go nowhere; the
+            // cutscene player is not the sequencer whose steps run at once.
+            const bool waits = rule->continuation == events::Continuation::Waits ||
+                               rule->continuation == events::Continuation::Stops;
+            checker.Use(row, i, steps, step.row == i ? step.next : ignored, step.row == i && !waits && !cutscene,
+                        cutscene);
             rule->check(checker);
         }
     }

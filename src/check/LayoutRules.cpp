@@ -205,7 +205,7 @@ public:
 
     void Run() {
         FindHeader();
-        for (const std::string& path : c_.files.TemplatePaths()) {
+        for (const std::string& path : c_.files.JsonPaths("Prefab", true)) {
             const platform::Template* t = c_.files.Store().GetTemplate(path);
             if (!t || t->roots.empty()) continue;  // the templates' rules report why
             Checked checked;

@@ -6,6 +6,7 @@
 #include "events/ItemUse.h"
 #include "events/ResourcePaths.h"
 #include "ui/HintScript.h"
+#include "ui/ItemScript.h"
 #include "ui/SkinSprites.h"
 #include "ui/UIController.h"
 
@@ -87,6 +88,14 @@ void CheckHints(Context& c) {
     }
 }
 
+// The sheets the bar and its popups read whatever the tables name: every fault of one is the game's
+// error when it opens.
+void CheckSheets(Context& c) {
+    for (const char* sheet : {ItemScript::UI_SHEET, events::ITEM_SHEET, events::ITEM_SHEET_2, events::ARCHIVE_SHEET,
+                              events::ARCHIVE_SHEET_2})
+        c.files.SheetIfPresent(sheet);
+}
+
 static_assert(ui::skin::CODE_SPRITES[0].templ == std::string_view(UIController::ITEM_POP_PATH));
 static_assert(ui::skin::CODE_SPRITES[2].templ == std::string_view(HintScript::TITLE_PATH));
 
@@ -101,6 +110,7 @@ void CheckCodeSprites(Context& c) {
 }
 
 void Check(Context& c) {
+    CheckSheets(c);
     CheckCodeSprites(c);
     CheckItems(c);
     CheckArchives(c);

@@ -34,6 +34,14 @@ int Probes::BeginCapture(const Where& fallback) {
     });
 }
 
+bool Probes::RootReadable() {
+    std::error_code ec;
+    fs::directory_iterator list(store_.Root(), ec);
+    if (!ec) return true;
+    findings_.Add(Level::Error, {".", "/"}, "the content folder cannot be read: " + ec.message());
+    return false;
+}
+
 bool Probes::HasFolder(const std::string& folder) {
     auto it = folders_.find(folder);
     if (it != folders_.end()) return it->second;
@@ -47,7 +55,13 @@ bool Probes::FileExists(const std::string& path, std::string_view extension) {
     std::string key = path + std::string(extension);
     auto it = exists_.find(key);
     if (it != exists_.end()) return it->second;
-    const bool has = store_.Exists(path, extension);
+    bool has = false;
+    if (auto file = store_.Resolve(path, extension)) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(*file, ec);
+        has = ec ? ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory
+                 : fs::exists(status);
+    }
     exists_.emplace(std::move(key), has);
     return has;
 }
@@ -76,14 +90,36 @@ bool Probes::HasSound(const std::string& name) {
     return sounds_.count(name) != 0;
 }
 
-std::vector<std::string> Probes::TemplatePaths() {
+const platform::SpriteSheet* Probes::SheetIfPresent(const std::string& path) {
+    return FileExists(path, ".json") ? LoadSheet(path) : nullptr;
+}
+
+const platform::AnimClip* Probes::LoadClip(const std::string& path) {
+    std::shared_ptr<const platform::AnimClip> clip =
+        Capturing({path + ".json", "/"}, [&] { return platform::LoadAnimClip(engine_, path); });
+    if (checkedClips_.insert(path).second) findings_.FileRead();
+    return clip.get();  // the store keeps it
+}
+
+std::vector<std::string> Probes::JsonPaths(const std::string& folder, bool recursive) {
     std::vector<std::string> paths;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(store_.Root() / "Prefab", ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        std::string rel = fs::relative(it->path(), store_.Root(), ec).generic_string();
-        paths.push_back(rel.substr(0, rel.size() - 5));
+    auto note = [&](const fs::directory_entry& entry) {
+        if (entry.path().extension() != ".json") return;
+        std::string rel = fs::relative(entry.path(), store_.Root(), ec).generic_string();
+        if (!ec) paths.push_back(rel.substr(0, rel.size() - 5));
+    };
+    const fs::path root = store_.Root() / folder;
+    if (recursive) {
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            // A folder named like a file is where the game would read one: it is not looked into.
+            if (it->path().extension() == ".json") it.disable_recursion_pending();
+            note(*it);
+        }
+    } else {
+        for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            note(*it);
     }
     std::sort(paths.begin(), paths.end());
     return paths;

@@ -5,6 +5,7 @@
 #include "check/Context.h"
 #include "check/Rules.h"
 #include "puzzles/BoxKeyView.h"
+#include "puzzles/CubeNames.h"
 #include "puzzles/HasuScript.h"
 
 namespace check {
@@ -96,7 +97,14 @@ void Ghost(Context& c, const ComponentAt& at) {
     Starts(c, at, "OpeRoomGhostView", at.objectName);
 }
 
-constexpr std::array<ComponentRule, 7> COMPONENTS = {{
+// The cube reads its flag when it opens and starts its event when solved.
+void CubeNamesOf(Context& c, const ComponentAt& at) {
+    Reads(c, at, std::string(cube_names::CLEAR_FLAG));
+    Starts(c, at, "Cube", std::string(cube_names::CLEAR_EVENT));
+}
+
+constexpr std::array<ComponentRule, 8> COMPONENTS = {{
+    {"Cube", CubeNamesOf},
     {"BoxKeyView", BoxKey},
     {"XControlView", XControl},
     {"CorrectValueScript", Board},

@@ -56,6 +56,9 @@ void CheckTouchDefinitions(Context& c) {
 }
 
 void Check(Context& c) {
+    // The flat views' atlases, whole: a fault in one is the room builder's error in any flat view.
+    c.files.SheetIfPresent(ViewSetup::FLAT_ATLAS);
+    c.files.SheetIfPresent(ViewSetup::FLAT_ATLAS_2);
     CheckViews(c, c.tables.scenes, c.tables.sceneTable, true);
     CheckViews(c, c.tables.miniScenes, c.tables.miniSceneTable, false);
     CheckTouchDefinitions(c);

@@ -5,9 +5,23 @@
 #include "check/Rules.h"
 #include "events/EventArgs.h"
 #include "events/EventCommon.h"
+#include "state/GameData.h"
 
 namespace check {
 namespace {
+
+// The game state reads the tables when it wakes and makes its tracker when it starts.
+constexpr std::array<FixedLoad, 9> LOADS = {{
+    {"GameData", tables::SCENE_DATA},
+    {"GameData", tables::FLG_DATA},
+    {"GameData", tables::EVENT_NAME_DATA},
+    {"GameData", tables::ITEM_DATA},
+    {"GameData", tables::ARCHIVE_DATA},
+    {"GameData", tables::PLACE_DATA},
+    {"GameData", tables::HINT_DATA},
+    {"GameData", tables::ACHIEVEMENT_DATA},
+    {"GameData", GameData::ANALYTICS_TEMPLATE},
+}};
 
 // Indexes a table's rows by key; an empty key, and a key again where the game keeps the first row,
 // are reported (a flag listed twice only seeds one flag: a warning).
@@ -119,6 +133,6 @@ void Check(Context& c) {
 
 }  // namespace
 
-constinit const Rules TABLE_RULES = {"tables", Check};
+constinit const Rules TABLE_RULES = {"tables", Check, {}, {}, {}, LOADS};
 
 }  // namespace check

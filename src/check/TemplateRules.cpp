@@ -70,6 +70,57 @@ void Bindings(Context& c, const nlohmann::json& list, const Where& at) {
     }
 }
 
+// What a component reads by its own fixed path must be there wherever it is placed.
+void FixedLoads(Context& c, const platform::ComponentType& type, const Where& at) {
+    for (const Rules* rules : RULES)
+        for (const FixedLoad& load : rules->loads) {
+            const std::string path(load.resourcePath);
+            if (type.IsA(load.type) && !c.files.FileExists(path, ".json"))
+                c.Add(Level::Error, at,
+                      type.name + " reads " + path + ".json by itself, which does not exist");
+        }
+}
+
+// The sheet and sprite an Image puts up when it wakes, as it looks them up.
+void ImageSprite(Context& c, const nlohmann::json& component, const std::string& file, const std::string& at) {
+    auto text = [&](const char* field) {
+        auto it = component.find(field);
+        return it != component.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string sheet = text("sheet"), sprite = text("sprite");
+    if (sheet.empty()) {
+        if (!sprite.empty())
+            c.Add(Level::Error, {file, at + "/sprite"}, "Image: sprite " + Quote(sprite) + " names no sheet");
+        return;
+    }
+    if (!c.files.FileExists(sheet, ".json")) {
+        c.Add(Level::Error, {file, at + "/sheet"},
+              "Image: sprite sheet " + Quote(sheet) + " does not exist (" + sheet + ".json)");
+        return;
+    }
+    const platform::SpriteSheet* loaded = c.files.LoadSheet(sheet);
+    if (loaded && !sprite.empty() && !loaded->Find(sprite))
+        c.Add(Level::Error, {file, at + "/sprite"},
+              "Image: sprite " + Quote(sprite) + " is not in " + Quote(sheet));
+}
+
+// The clip files an Animator's states name, loaded as the animator loads them when it wakes.
+void AnimatorClips(Context& c, const nlohmann::json& component, const std::string& file, const std::string& at) {
+    auto states = component.find("states");
+    if (states == component.end() || !states->is_object()) return;  // the loader reported it
+    for (auto it = states->begin(); it != states->end(); ++it) {
+        if (!it.value().is_string()) continue;  // an inline clip: the loader read it
+        const std::string path = it.value().get<std::string>();
+        const Where where{file, at + "/states/" + platform::JsonPointerToken(it.key())};
+        if (!c.files.FileExists(path, ".json")) {
+            c.Add(Level::Error, where,
+                  "Animator: state " + Quote(it.key()) + ": clip " + Quote(path) + " does not exist (" + path + ".json)");
+        } else {
+            c.files.LoadClip(path);  // its faults are reported at the clip's file
+        }
+    }
+}
+
 // One node of a template that the loader accepted: touch targets and the names its fields and
 // bindings give.
 void Node(Context& c, const nlohmann::json& node, const std::string& file, const std::string& place) {
@@ -86,10 +137,9 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
                 for (const Rules* rules : RULES)
                     for (const ComponentRule& rule : rules->components)
                         if (ct->IsA(rule.type)) rule.check(c, {name, {file, place + "/name"}, component, node});
-            // An image's picture: a sprite its sheet must hold.
-            if (ct && ct->IsA("Image") && component.value("sprite", std::string()) != "")
-                c.Sprite({file, at + "/sprite"}, {component.value("sheet", std::string())},
-                         component.value("sprite", std::string()), "", Where{file, at + "/sheet"});
+            if (ct) FixedLoads(c, *ct, {file, at + "/type"});
+            if (ct && ct->IsA("Image")) ImageSprite(c, component, file, at);
+            if (ct && ct->IsA("Animator")) AnimatorClips(c, component, file, at);
             for (auto it = component.begin(); it != component.end(); ++it) {
                 const Where fieldAt{file, at + "/" + it.key()};
                 Field(c, ct, it.key(), *it, fieldAt);
@@ -106,7 +156,7 @@ void Node(Context& c, const nlohmann::json& node, const std::string& file, const
 void CheckTemplates(Context& c) {
     Probes& files = c.files;
     if (!files.HasFolder("Prefab")) return;
-    for (const std::string& path : files.TemplatePaths()) {
+    for (const std::string& path : files.JsonPaths("Prefab", true)) {
         c.findings.FileRead();
         const Where file{path + ".json", "/"};
         const platform::Template* t = files.Capturing(file, [&] { return files.Store().GetTemplate(path); });
@@ -115,27 +165,40 @@ void CheckTemplates(Context& c) {
     }
 }
 
+// The build list the program starts from: without a scene in it the game does not start.
+void CheckBuildList(Context& c) {
+    Probes& files = c.files;
+    const std::string buildFile = "Scenes/build.json";
+    if (!files.FileExists("Scenes/build", ".json")) {
+        c.Add(Level::Error, {buildFile, "/"}, "missing: the game has no scene to start ({\"scenes\": [scene names]})");
+        return;
+    }
+    c.findings.FileRead();
+    const std::vector<std::string> build =
+        files.Capturing({buildFile, "/"}, [&] { return files.Engine().BuildScenes(); });
+    // An empty list is well formed: the loader does not complain of it, the program does.
+    const nlohmann::json* doc = files.Store().GetJson("Scenes/build");
+    if (doc && doc->is_object() && doc->value("scenes", nlohmann::json()) == nlohmann::json::array())
+        c.Add(Level::Error, {buildFile, "/scenes"}, "lists no scene: the game has no scene to start");
+    for (std::size_t i = 0; i < build.size(); ++i)
+        if (!files.FileExists("Scenes/" + build[i], ".json"))
+            c.Add(Level::Error, {buildFile, "/scenes/" + std::to_string(i)},
+                  "scene " + Quote(build[i]) + " does not exist (Scenes/" + build[i] + ".json)");
+}
+
 void CheckEngineScenes(Context& c) {
     Probes& files = c.files;
     platform::ResourceStore& store = files.Store();
+    CheckBuildList(c);
     if (!files.HasFolder("Scenes")) return;
-    const std::string buildFile = "Scenes/build.json";
-    if (store.Exists("Scenes/build", ".json")) {
+    for (const std::string& path : files.JsonPaths("Scenes", false)) {
+        const std::string name = path.substr(std::string("Scenes/").size());
+        if (name == "build") continue;
         c.findings.FileRead();
-        const std::vector<std::string> build =
-            files.Capturing({buildFile, "/"}, [&] { return files.Engine().BuildScenes(); });
-        for (std::size_t i = 0; i < build.size(); ++i)
-            if (!store.Exists("Scenes/" + build[i], ".json"))
-                c.Add(Level::Error, {buildFile, "/scenes/" + std::to_string(i)},
-                      "scene " + Quote(build[i]) + " does not exist (Scenes/" + build[i] + ".json)");
-    }
-    for (const auto& f : store.ListFolder("Scenes")) {
-        if (f.file.extension() != ".json" || f.name == "build") continue;
-        c.findings.FileRead();
-        const Where file{"Scenes/" + f.name + ".json", "/"};
-        const platform::Template* scene = files.Capturing(file, [&] { return store.GetScene(f.name); });
+        const Where file{path + ".json", "/"};
+        const platform::Template* scene = files.Capturing(file, [&] { return store.GetScene(name); });
         if (!scene) continue;
-        const nlohmann::json* doc = store.GetJson("Scenes/" + f.name);
+        const nlohmann::json* doc = store.GetJson(path);
         if (!doc) continue;
         auto objects = doc->find("objects");  // a scene without it is an empty scene
         if (objects == doc->end()) continue;

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "events/CutscenePlaces.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/widgets/Graphic.h"
 #include "state/GameData.h"
 
+namespace platform {
+class Engine;
+}
 class EventController;
 class SoundController;
 
@@ -16,12 +18,6 @@ class SoundController;
 namespace events {
 
 inline GameData* Game() { return GameData::instance; }
-
-// The places the cutscene player shows (opening, friend scene, endings): no bar, gates kept closed.
-constexpr std::array<std::string_view, 4> CUTSCENE_PLACES = {"OP", "FRIEND", "ED_BEST", "ED_BAD"};
-inline bool IsCutscenePlace(std::string_view place) {
-    return std::find(CUTSCENE_PLACES.begin(), CUTSCENE_PLACES.end(), place) != CUTSCENE_PLACES.end();
-}
 
 SoundController* Sound();
 
@@ -33,6 +29,10 @@ inline platform::Image* ImageOf(platform::SceneObject* object) {
 // the row and gives null.
 platform::SceneObject* Spawn(EventController& controller, std::string_view command, const std::string& path,
            platform::SceneObject* parent, const std::string& name);
+
+// Moves to the view: every pending one-shot timer is dropped (nothing of this view may fire into the next),
+// the scene key saved and the story scene loaded again with "game".
+void LoadView(platform::Engine& engine, const std::string& sceneKey);
 
 // A warning about content that names something missing, with the event key and step it came from.
 void ReportMissing(EventController& controller, std::string_view command, const std::string& what);

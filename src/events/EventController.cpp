@@ -106,6 +106,10 @@ void EventController::SetEvent(const std::string& key, bool touch) {
 void EventController::StartEvent() {
     Run run;
     Run* outer = run_;
+    if (!outer) {
+        immediateSteps_ = 0;
+        runaway_ = false;
+    }
     run_ = &run;
     RunSteps();
     run_ = outer;
@@ -115,7 +119,7 @@ void EventController::StartEvent() {
 void EventController::RunSteps() {
     for (;;) {
         run_->pending = false;
-        if (event_key.empty()) return;
+        if (runaway_ || event_key.empty()) return;
         if (event_key.starts_with("MAGATAMA_")) {
             GetMagatama();
             if (IsFullImageShowing() && events::Game() && events::Game()->GetNowPlaceKey() != "Lobby")
@@ -126,6 +130,12 @@ void EventController::RunSteps() {
         auto it = event_dic.find(event_context_no);
         if (it == event_dic.end()) {
             GetLog().Error(log_marker::NO_STEP + std::to_string(event_context_no) + log_marker::NO_STEP_KEY + event_key);
+            return;
+        }
+        if (++immediateSteps_ > MAX_IMMEDIATE_STEPS) {
+            runaway_ = true;
+            GetLog().Error(Where() + ": " + std::to_string(MAX_IMMEDIATE_STEPS) +
+                           " steps ran at once, with no wait, tap or delay between: the event stops here");
             return;
         }
         Dispatch(*it->second);

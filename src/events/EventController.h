@@ -28,6 +28,9 @@ class EventController : public platform::Component {
 public:
     // One camera animation tick: the single-precision 0.01, widened.
     static constexpr double ANIM_TICK = static_cast<double>(0.01f);
+    // The most steps one start runs at once (no wait, tap or delay between): beyond it the event
+    // stops with an error, so content that jumps back without waiting cannot hang the game.
+    static constexpr int MAX_IMMEDIATE_STEPS = 100000;
 
     // ---- sequencer state ----
     const EventData* data = nullptr;
@@ -160,6 +163,8 @@ private:
     void ResetCamera();
 
     Run* run_ = nullptr;
+    int immediateSteps_ = 0;  // dispatched since the outermost StartEvent began
+    bool runaway_ = false;    // the bound was reached: nothing more runs until the next start
 };
 
 // The sequencer of the story scene (the EventController of "Manager"), or null (logged with who asked).

@@ -123,11 +123,11 @@ void EventController::ChangeSceneOnly(const std::string& context) {
     Continue();
 }
 
-void EventController::LoadScene(const std::string& context) {
-    platform::Engine& engine = GetEngine();
-    // Nothing of this view may fire into the next one.
+void EventController::LoadScene(const std::string& context) { events::LoadView(GetEngine(), context); }
+
+void events::LoadView(platform::Engine& engine, const std::string& sceneKey) {
     engine.Timers().Clear();
-    if (GameData::instance) GameData::instance->SetSceneString(context);
+    if (GameData::instance) GameData::instance->SetSceneString(sceneKey);
     GlobalObject::LoadLevelWithString(engine, "test", "game");
 }
 

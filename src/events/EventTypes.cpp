@@ -1,6 +1,7 @@
 #include "events/EventTypes.h"
 
 #include "events/EventController.h"
+#include "events/cutscene/EventScript.h"
 #include "platform/scene/Registry.h"
 
 void RegisterEventTypes(platform::Registry& registry) {
@@ -64,4 +65,24 @@ void RegisterEventTypes(platform::Registry& registry) {
         .Method("StartCommonEvent", &E::StartCommonEvent)
         .Method("StartBlindfold", &E::StartBlindfold)
         .Method("OnApplicationPause", &E::OnApplicationPause);
+
+    // The cutscene player. Its words' handlers are reached from the event table, not by name.
+    using S = EventScript;
+    registry.Register<EventScript>("EventScript")
+        .Field("Text", &S::Text)
+        .Field("Back", &S::Back)
+        .Field("Back_Amim", &S::Back_Amim)
+        .Field("sText", &S::sText)
+        .Field("End", &S::End)
+        .Field("Recode", &S::Recode)
+        .Field("Diagnosis", &S::Diagnosis)
+        .Field("event_context_no", &S::event_context_no)
+        .Method("NextEvent", &S::NextEvent)
+        .Method("PushOPSkip", &S::PushOPSkip)
+        .Method("PushDiagnosis", &S::PushDiagnosis)
+        .Method("PushTop", &S::PushTop)
+        .Method("PlaySE", &S::PlaySE)
+        .Method("PushDisplay", &S::PushDisplay)
+        .Method("DisplayText", &S::DisplayText)
+        .Method("SetRecode", &S::SetRecode);
 }

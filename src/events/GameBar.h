@@ -26,6 +26,8 @@ public:
     virtual void UpdateUI(const std::string& key) = 0;
     // Closes the open popup; flg false keeps room taps closed (an event has taken over).
     virtual void ClosePopup(bool flg) = 0;
+    // Closes the open popup with the taps as they are (an interstitial has closed over it).
+    virtual void ClosePopupAfterAds() = 0;
     // Shows the held item's icon, then starts the use event the held item (else the one held when the
     // inventory opened) has for the current place, at once. True when an event was started. Content
     // binds the bar's method as SetUserItemIcon.

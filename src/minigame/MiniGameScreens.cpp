@@ -6,11 +6,16 @@
 #include "events/EventController.h"
 #include "minigame/MiniGameManager.h"
 #include "platform/Engine.h"
+#include "platform/host/DataFolder.h"
+#include "platform/host/SharePlugin.h"
+#include "platform/render/JpegWriter.h"
 #include "platform/input/TapGesture.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/Text.h"
 #include "publisher/JsonDataManager.h"
+#include "share/SharePictures.h"
+#include "share/ShareTexts.h"
 #include "sound/SoundController.h"
 #include "state/GameData.h"
 #include "state/GlobalObject.h"
@@ -372,6 +377,56 @@ void MiniGameEndScript::OnRetry() {
 }
 
 void MiniGameEndScript::PlaySE(const std::string& se_name) { PlayEffect(*this, se_name); }
+
+void MiniGameEndScript::OnTwitter() {
+    GetLog().Info("OnTwitter");
+    PlayEffect(*this, "140");
+    auto url = share::StorePage(GetEngine());
+    if (!url) return;
+    msgTxt = share::MiniGameForTwitter(time, *url);
+    auto post = [this](const std::string& image) {
+        platform::SharePlugin* plugin = GetEngine().GetService<platform::SharePlugin>();
+        if (!plugin) {
+            GetLog().Error(Object().Path() + ": no share plugin: the time is not posted");
+            return;
+        }
+        plugin->PostTwitter(msgTxt, image,
+                            [this](platform::ShareResult r) { OnResultTwitter(std::string(platform::ShareResultName(r))); },
+                            GetHandle());
+    };
+    const platform::DataFolder* folder = GetEngine().GetService<platform::DataFolder>();
+    const platform::Texture* picture =
+        GetEngine().Resources().Exists(share::MINIGAME_PICTURE, ".png") || GetEngine().Resources().Exists(share::MINIGAME_PICTURE, ".jpg")
+            ? GetEngine().Resources().GetTexture(share::MINIGAME_PICTURE)
+            : nullptr;
+    if (!folder || !picture || !picture->hasFile) {
+        post("");  // nothing to name: no picture rather than a file that is not there
+        return;
+    }
+    const std::string file = (folder->path / PICTURE_FILE).string();
+    platform::WriteJpegInBackground(
+        GetEngine(), picture->file, file,
+        [this, post, file](const std::string& error) {
+            if (!error.empty()) GetLog().Error(Object().Path() + ": " + error + "; Twitter gets no picture");
+            post(error.empty() ? file : std::string());
+        },
+        GetHandle());
+}
+
+void MiniGameEndScript::OnLine() {
+    PlayEffect(*this, "140");
+    auto url = share::StorePage(GetEngine());
+    if (!url) return;
+    msgTxt = share::MiniGameForLine(time, *url);
+    if (platform::SharePlugin* plugin = GetEngine().GetService<platform::SharePlugin>())
+        plugin->PostLine(msgTxt);
+    else
+        GetLog().Error(Object().Path() + ": no share plugin: the time is not posted");
+}
+
+void MiniGameEndScript::OnResultTwitter(const std::string& res) {
+    if (res == platform::ShareResultName(platform::ShareResult::NotAvailable)) share::OpenTweetPage(GetEngine(), msgTxt);
+}
 
 // ---- ExitScript ----
 

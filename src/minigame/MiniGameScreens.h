@@ -150,6 +150,13 @@ public:
     void OnTitle();
     void OnRetry();
     void PlaySE(const std::string& se_name);
+
+    // Sharing the time: Twitter with "mImgName.jpg" of the data folder, written from "Twitter/MiniGame"
+    // first (without that picture the post goes without one), and LINE.
+    static constexpr const char* PICTURE_FILE = "mImgName.jpg";
+    void OnTwitter();
+    void OnLine();
+    void OnResultTwitter(const std::string& res);
 };
 
 // The exit popup's yes and no.

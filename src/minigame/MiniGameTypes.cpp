@@ -71,7 +71,10 @@ void RegisterMiniGameTypes(platform::Registry& r) {
         .Field("msgTxt", &E::msgTxt)
         .Method("OnTitle", &E::OnTitle)
         .Method("OnRetry", &E::OnRetry)
-        .Method("PlaySE", &E::PlaySE);
+        .Method("PlaySE", &E::PlaySE)
+        .Method("OnTwitter", &E::OnTwitter)
+        .Method("OnLine", &E::OnLine)
+        .Method("OnResultTwitter", &E::OnResultTwitter);
     r.Register<ExitScript>("ExitScript")
         .Method("OnYes", &ExitScript::OnYes)
         .Method("OnNo", &ExitScript::OnNo)

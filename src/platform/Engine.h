@@ -164,9 +164,9 @@ public:
     std::vector<std::string> BuildScenes();
 
     // ---- the step ----
-    // modules' BeginStep (the HTTP service hands over its answers here) → input dispatch → start phase →
-    // fixed steps due → Update → due timers → frame streams → LateUpdate → visibility (modules) →
-    // deferred destroys → a requested scene load.
+    // modules' BeginStep (the HTTP service hands over its answers, the host bridge its events here) →
+    // input dispatch → start phase → fixed steps due → Update → due timers → frame streams →
+    // LateUpdate → visibility (modules) → deferred destroys → a requested scene load.
     void Step(double dt);
     bool InStep() const { return inStep_; }
 

@@ -3,13 +3,26 @@
 #include "platform/scene/Registry.h"
 #include "puzzles/BlockPuzzle.h"
 #include "puzzles/BoxKeyView.h"
+#include "puzzles/Cube.h"
 #include "puzzles/HasuScript.h"
 #include "puzzles/IsRendered.h"
 #include "puzzles/OpeRoomGhostView.h"
 #include "puzzles/XControlView.h"
 
 void RegisterPuzzleTypes(platform::Registry& registry) {
-    registry.Register<IsRendered>("IsRendered").Field("isSolve", &IsRendered::isSolve);
+    registry.Register<IsRendered>("IsRendered")
+        .Field("isSolve", &IsRendered::isSolve)
+        .Method("OnBecameInvisible", &IsRendered::OnBecameInvisible);
+    registry.Register<Cube>("Cube")
+        .Field("cameras", &Cube::cameras)
+        .Field("rotationSpeed", &Cube::rotationSpeed)
+        .Field("rotationCounter", &Cube::rotationCounter)
+        .Field("shuffleLocked", &Cube::shuffleLocked)
+        .Field("rotationLocked", &Cube::rotationLocked)
+        .Field("rotation_count", &Cube::rotation_count)
+        .Method("ShuffleCube", &Cube::ShuffleCube)
+        .Method("CheckSolved", &Cube::CheckSolved)
+        .Method("SelectCamera", &Cube::SelectCamera);
 
     // The room puzzles.
     registry.Register<BoxKeyView>("BoxKeyView")

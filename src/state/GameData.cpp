@@ -6,12 +6,6 @@
 
 GameData* GameData::instance = nullptr;
 
-namespace {
-
-constexpr std::string_view ANALYTICS_TEMPLATE = "Prefab/Common/GAv4";
-
-}  // namespace
-
 // ---- creation ----
 
 void GameData::Awake() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -24,6 +25,9 @@ class SaveDataManager;
 // parts (a view's place, the map's condition flag, starting a mini game run) is done here.
 class GameData : public platform::Component {
 public:
+    // The analytics tracker the game state makes when it starts.
+    static constexpr std::string_view ANALYTICS_TEMPLATE = "Prefab/Common/GAv4";
+
     template <class V>
     using Dic = ContentCatalogue::Dic<V>;
     using BoolMap = SaveData::BoolMap;

@@ -35,6 +35,21 @@ void SetADsTimeText(GameData& g, const Value& v) {
     g.SetADsTime(*time);
 }
 
+// A flag of the session as a field: content may set it, scripts read it.
+void SessionBool(platform::TypeBuilder<GameData>& type, const char* name, bool SessionFlags::*flag) {
+    type.CustomField(
+        name, platform::FieldKind::Bool,
+        [flag](const nlohmann::json& j, platform::FieldApplier& out) -> std::string {
+            if (!j.is_boolean()) return "not true or false";
+            const bool v = j.get<bool>();
+            out = [flag, v](platform::Component& c, const platform::InstanceContext&) {
+                static_cast<GameData&>(c).session.*flag = v;
+            };
+            return {};
+        },
+        [flag](const GameData& g) { return nlohmann::json(g.session.*flag); });
+}
+
 }  // namespace
 
 // Names are the content's. Where the content's name would mislead in C++, the method is named for
@@ -117,6 +132,10 @@ void RegisterStateTypes(platform::Registry& registry) {
         .Method("GetMiniGameSceneDic", &GameData::GetMiniGameSceneDic)
         .Method("GetKeyPlaceList", &GameData::GetKeyPlaceList)
         .Method("GetEventPlaceList", &GameData::GetEventPlaceList);
+
+    // The session's advert flags, which the advert interval and the return from an advert change.
+    SessionBool(type, "isAds", &SessionFlags::isAds);
+    SessionBool(type, "isAdPop", &SessionFlags::isAdPop);
 
     Lookup(type, "GetNowPlaceKey", &GameData::GetNowPlaceKey);
     Lookup(type, "GetNowMapFloor", &GameData::GetNowMapFloor);

@@ -116,10 +116,7 @@ std::string ParseValue(const nlohmann::json& j, bool& out) {
     return platform::detail::ParseBool(j, out);
 }
 std::string ParseValue(const nlohmann::json& j, float& out) {
-    double v = 0;
-    std::string err = platform::detail::ParseReal(j, v);
-    if (err.empty()) out = static_cast<float>(v);
-    return err;
+    return platform::detail::ParseFloat(j, out);
 }
 std::string ParseValue(const nlohmann::json& j, std::vector<std::string>& out) {
     return platform::detail::ParseTextList(j, out);

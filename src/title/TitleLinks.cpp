@@ -8,11 +8,6 @@ namespace title_links {
 
 namespace {
 
-struct LinkSettings {
-    std::string portal_site;
-    std::string store_page;
-};
-
 std::unique_ptr<LinkSettings> Parse(const nlohmann::json& doc, std::string& error) {
     if (!doc.is_object()) {
         error = "expected an object of settings";
@@ -35,13 +30,17 @@ std::unique_ptr<LinkSettings> Parse(const nlohmann::json& doc, std::string& erro
 
 // The setting's text, or none after an error naming it.
 std::optional<std::string> Setting(platform::Engine& engine, const char* name, const std::string LinkSettings::*member) {
-    const LinkSettings* settings = engine.Resources().GetTyped<LinkSettings>(SETTINGS_PATH, Parse);
+    const LinkSettings* settings = ReadLinkSettings(engine);
     if (settings && !(settings->*member).empty()) return settings->*member;
     engine.GetLog().Error(std::string(SETTINGS_PATH) + ".json: no \"" + name + "\" set: the link is not opened");
     return std::nullopt;
 }
 
 }  // namespace
+
+const LinkSettings* ReadLinkSettings(platform::Engine& engine) {
+    return engine.Resources().GetTyped<LinkSettings>(SETTINGS_PATH, Parse);
+}
 
 std::optional<std::string> PortalSiteUrl(platform::Engine& engine) {
     std::optional<std::string> origin = Setting(engine, "portal_site", &LinkSettings::portal_site);

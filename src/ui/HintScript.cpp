@@ -145,8 +145,10 @@ void HintScript::CloseStore() {
 
 void HintScript::Add() {
     platform::Handle<HintScript> self = HandleAs<HintScript>();
+    // The host may report the video after the popup has closed: the player is paid all the same.
     OpenAD::ADVideo(GetEngine(), VIDEO_ACTION, [self] {
         if (HintScript* hints = self.Get()) hints->AddMagatama();
+        else if (GameData::instance) GameData::instance->AddFreeMagatama(VIDEO_REWARD);
     });
 }
 

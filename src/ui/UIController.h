@@ -70,7 +70,7 @@ public:
     // ---- for the event engine (GameBar) and the popups ----
     // flg false keeps the room taps closed: an event has taken over.
     void ClosePopup(bool flg) override;
-    void ClosePopupAfterAds();
+    void ClosePopupAfterAds() override;
     // Whether a popup is to be created for btn_name; closes the one open (touch gate closed either way
     // unless the UI gate is shut).
     bool CheckCreateHeaderPopup(const std::string& btn_name);

@@ -14,6 +14,7 @@ set(CHECK_FAULTY_FIXTURES
   title                # views whose pictures the headless title tests never draw
   title_state_session  # views whose templates and sounds the session tests never load
   puzzles              # the events fixture's faults, with the puzzles' templates over it
+  cutscenes            # an overlay on rooms, never alone; a point that does not parse, paragraphs missing
 )
 add_test(NAME check.content COMMAND sorelume --check --content ${CMAKE_SOURCE_DIR}/content)
 set_tests_properties(check.content PROPERTIES FIXTURES_REQUIRED sample_art)

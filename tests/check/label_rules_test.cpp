@@ -45,6 +45,8 @@ TEST(LabelRules, AFaultyResourceIsOneErrorAtItsPlaceAndNoLabelIsAskedAbout) {
     };
     for (const Case& c : cases) {
         testing_support::TempDir dir;
+        dir.Write("Scenes/build.json", R"({"scenes": ["s"]})");
+        dir.Write("Scenes/s.json", "{}");
         dir.Write("Prefab/Pop.json", label);
         if (c.resource) dir.Write("UILanguageTextConfig.json", c.resource);
         const std::string lines = CheckLines(dir.Path());
@@ -60,6 +62,8 @@ TEST(LabelRules, AFaultyResourceIsOneErrorAtItsPlaceAndNoLabelIsAskedAbout) {
 // A mail names the five keys of group 1 it shows: those missing are named once, at the mail.
 TEST(LabelRules, AMailsMissingTextsAreNamed) {
     testing_support::TempDir dir;
+    dir.Write("Scenes/build.json", R"({"scenes": ["s"]})");
+    dir.Write("Scenes/s.json", "{}");
     dir.Write("Prefab/MAIL.json", R"({"name": "MAIL", "components": [{"type": "MailScript", "Text_": "Text"}],
         "children": [{"name": "Text", "components": [{"type": "Text"}]}]})");
     dir.Write("UILanguageTextConfig.json", R"({"AllData": [{"Data": []}, {"Data": [

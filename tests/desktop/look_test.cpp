@@ -1,6 +1,7 @@
 // What a player of the sample game sees, shot in the window: the tap's sparkle, the inventory's
 // buttons, a document page, the popups' titles clear of the header, the locker and the picture that
-// change the staff room, and a lobby at night. Each shot is kept in SORELUME_SHOT_DIR when it is set.
+// change the staff room, a lobby at night, and an ending's record screen and diagnosis. Each shot is
+// kept in SORELUME_SHOT_DIR when it is set.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -30,13 +31,14 @@ const std::string CONTENT = SORELUME_SOURCE_DIR "/content";
 
 // A fresh game standing in a view with what the shots need: the staff room's key and finds, the
 // diary page, the flags that put the staff room on the map without its first message.
-std::string Start(const std::string& scene) {
+// grants: more script lines run before the view loads.
+std::string Start(const std::string& scene, const std::string& grants = "") {
     return "fresh-record\n"
            "call GameData GameData.SetEventFlg FLG_STAFF_ROOM_ENTERED\n"
            "call GameData GameData.SetEventFlg FLG_STAFF_ROOM_MAP\n"
            "call GameData GameData.SetItemGet item_staff_key\n"
            "call GameData GameData.SetItemGet item_flashlight\n"
-           "call GameData GameData.SetArchiveGet archive_diary_2\n"
+           "call GameData GameData.SetArchiveGet archive_diary_2\n" + grants +
            "call GameData GameData.SetSceneString " + scene + "\n"
            "load-scene test game\n"
            "frames 2\n";
@@ -243,6 +245,37 @@ TEST_F(SampleLookTest, ADocumentPageIsReadable) {
     }
 }
 
+// The bad ending's record screen and the diagnosis after it: light text on the dark screens, each
+// text in its own space.
+TEST_F(SampleLookTest, TheRecordScreenAndTheDiagnosisAreReadable) {
+    const std::string record = "fresh-record\nframes 1\ndev-jump SCENE_ED_BAD\n"
+                               "call GameData GameData.SetDiagnosisPlace Lobby\n"
+                               "wait 0.6\ntap FullImgCanvas/Ending/TapArea\n"
+                               "tap FullImgCanvas/Ending/TapArea\nrandom 0\nwait 3.2\n";
+    const std::string diagnosis = record + "tap FullImgCanvas/Ending/Recode/DiagnosisBtn\nframes 2\n";
+    struct Screen {
+        const char* name;
+        const std::string& script;
+        std::vector<std::string> texts;
+    };
+    const Screen SCREENS[] = {
+        {"ending-record", record, {"FullImgCanvas/Ending/Recode/Point", "FullImgCanvas/Ending/Recode/Hint"}},
+        {"ending-diagnosis", diagnosis,
+         {"FullImgCanvas/Ending/Diagnosis/Type", "FullImgCanvas/Ending/Diagnosis/Content"}},
+    };
+    for (const Screen& screen : SCREENS) {
+        Picture shot = Shot(screen.name, screen.script);
+        ASSERT_FALSE(shot.rgba.empty());
+        auto rects = Rects(screen.script, screen.texts);
+        EXPECT_LE(rects[1].max.y, rects[0].min.y) << screen.name << ": the texts overlap";
+        for (const UiRect& r : rects) {
+            std::vector<double> luma = Values(shot, PixelsOf(r, shot), &Picture::Luma);
+            double ground = Percentile(luma, 0.5), ink = Percentile(luma, 0.999);
+            EXPECT_GE((ink + 0.05) / (ground + 0.05), 4.5) << screen.name << ": ink " << ink << " on " << ground;
+        }
+    }
+}
+
 // Every popup of the bar keeps its title below the header, where it shows whole.
 TEST_F(SampleLookTest, EachPopupsTitleIsClearOfTheHeader) {
     struct Popup {
@@ -297,6 +330,79 @@ TEST_F(SampleLookTest, TheLobbyIsDarkAsNight) {
     EXPECT_LE(dark, 0.11) << "the darkest 5 %";
     EXPECT_LE(middle, 0.25) << "the middle of the histogram";
     EXPECT_GE(bright - dark, 0.12) << "something lit stands out";
+}
+
+// The cube over the ward, mid-turn: the six sticker colours tell apart on the dark slices, the top layer
+// is between two places while the bottom one stands still, and the room shows around it.
+TEST_F(SampleLookTest, TheCubeTurnsInTheWard) {
+    // The scramble's rows spread over every face, so all six colours show on the three faces in view.
+    // The friend scene seen and its key taken, so the ward just opens.
+    const std::string ward = Start("SCENE_HOSPITAL_ROOM", "call GameData GameData.SetEventFlg FLG_FRIEND_MET\n"
+                                                          "call GameData GameData.SetItemGet item_exit_key\n");
+    const std::string open = ward +
+                             "random 0.04 0.3 0.55 0.8 0.04 0.3 0.55 0.8 0.04 0.3 0.55 0.8 0.95\n"
+                             "tap View/HospitalRoom_01/WARD_BEDSIDE_BOX\nwait 1\n";
+    Picture room = Shot("ward", ward);
+    Picture turning = Shot("cube-turning", open + "key r\n");
+    Picture turned = Shot("cube-turned", open + "key r\nwait 0.5\n");
+    ASSERT_FALSE(room.rgba.empty());
+    ASSERT_FALSE(turning.rgba.empty());
+    Box cube = PixelsOf({{60, 300}, {690, 950}}, turning);
+    EXPECT_GT(Difference(room, turning, cube), 20.0) << "the cube does not show over the room";
+    // Hue classes of the stickers as the window shades them.
+    auto classOf = [&](int x, int y) {
+        const uint8_t* px = &turning.rgba[(size_t(y) * size_t(turning.width) + size_t(x)) * 4];
+        double r = px[0] / 255.0, g = px[1] / 255.0, b = px[2] / 255.0;
+        double hi = std::max({r, g, b}), lo = std::min({r, g, b}), sat = hi > 0 ? (hi - lo) / hi : 0;
+        if (sat < 0.15 && hi > 0.65) return 0;  // white
+        if (sat < 0.35 || hi < 0.2) return -1;
+        double h = hi == r ? std::fmod((g - b) / (hi - lo) + 6.0, 6.0) : hi == g ? (b - r) / (hi - lo) + 2 : (r - g) / (hi - lo) + 4;
+        h *= 60.0;
+        if (h < 12 || h > 345) return 1;   // red
+        if (h < 33) return 2;              // orange
+        if (h >= 40 && h < 66) return 3;   // yellow
+        if (h >= 100 && h < 165) return 4; // green
+        if (h >= 200 && h < 245) return 5; // blue
+        return -1;
+    };
+    int counts[6] = {};
+    for (int y = cube.y0; y < cube.y1; ++y)
+        for (int x = cube.x0; x < cube.x1; ++x)
+            if (int c = classOf(x, y); c >= 0) ++counts[c];
+    const char* names[6] = {"white", "red", "orange", "yellow", "green", "blue"};
+    for (int c = 0; c < 6; ++c) EXPECT_GT(counts[c], cube.Area() / 300) << names[c] << " stickers do not show";
+    // The top layer moves between the two shots; the bottom one does not.
+    EXPECT_GT(Difference(turning, turned, PixelsOf({{60, 700}, {690, 950}}, turning)), 5.0) << "the top layer stands still";
+    EXPECT_LT(Difference(turning, turned, PixelsOf({{60, 320}, {540, 520}}, turning)), 2.0) << "the bottom layer moved";
+}
+
+// After the best ending, the record screen's share button lays the share popup over it, its buttons
+// drawn and readable.
+TEST_F(SampleLookTest, TheSharePopupLiesOverTheRecordScreen) {
+    const std::string record =
+        "fresh-record\n"
+        "load-scene test\n"
+        "frames 2\n"
+        "dev-jump SCENE_STAFF_ROOM_LOCKER\n"
+        "tap Canvas/Header/MapBtn\n"
+        "tap Canvas/MapPop/MAP_F2/HospitalRoom\n"
+        "wait 0.6\nframes 2\n"
+        "tap FullImgCanvas/Cutscene/TapArea\nwait 1.6\ntap FullImgCanvas/Cutscene/TapArea\nwait 3.6\n"
+        "set-date 2026-10-31 04:30:00\n"
+        "tap Canvas/Header/MapBtn\ntap Canvas/MapPop/Prev\ntap Canvas/MapPop/MAP_F1/Lobby\nwait 0.6\nframes 2\n"
+        "tap FullImgCanvas/LobbyCounter/COUNTER_BACK\nframes 2\n"
+        "drag 75 667 675 667 1.5\nwait 3\n"
+        "tap View/Lobby_01/LOBBY_ENTRANCE\nframes 2\nwait 0.6\n"
+        "tap FullImgCanvas/Ending/TapArea\nwait 0.6\ntap FullImgCanvas/Ending/TapArea\nwait 2.1\nrandom 0\nwait 2.1\n"
+        "expect-active FullImgCanvas/Ending/Recode true\n";
+    Picture before = Shot("record", record);
+    Picture shared = Shot("share-popup", record + "tap FullImgCanvas/Ending/Recode/ShareBtn\nnet-wait\n");
+    ASSERT_FALSE(before.rgba.empty());
+    ASSERT_FALSE(shared.rgba.empty());
+    Box middle = PixelsOf({{100, 400}, {650, 900}}, shared);
+    EXPECT_GT(Difference(before, shared, middle), 12.0) << "the popup over the record screen";
+    std::vector<double> grey = Values(shared, middle, &Picture::Grey);
+    EXPECT_GT(Percentile(grey, 0.99) - Percentile(grey, 0.05), 0.4) << "its labels stand out";
 }
 
 }  // namespace

@@ -494,6 +494,31 @@ TEST(WindowShopTest, APaidHintShowsTheNewBalanceOnceTheServerHasIt) {
     EXPECT_GT(colours.size(), 50u) << "the popup over the room, not a blank frame";
 }
 
+// ---- a rewarded video reported by the host (desktop.window_ads names the script) ----
+
+TEST(WindowAdsTest, TheShopShowsTheVideosRewardOnceTheHostReportsItFinished) {
+    const char* script = std::getenv("SORELUME_WINDOW_ADS_SCRIPT");
+    if (!script || !*script) GTEST_SKIP() << "desktop.window_ads runs this with the sample content";
+    testing_support::TempDir data, work;
+    // SORELUME_WINDOW_ADS_SHOT keeps the picture (docs/images/window-ads.png is one).
+    const std::string png = Setting("SORELUME_WINDOW_ADS_SHOT", (work.Path() / "ads.png").string());
+    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
+                                     data.Path().string(), "--strict", "--script", script, "--screenshot", png,
+                                     "--frames", "2"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
+    EXPECT_NE(out.str().find("[pass]"), std::string::npos) << out.str();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr) << png;
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < size_t(w) * h * 4; i += 4 * 7) colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
+    stbi_image_free(px);
+    EXPECT_GT(colours.size(), 50u) << "the shop over the room, not a blank frame";
+}
+
 // ---- the settings over the lobby (desktop.window_settings names the script) ----
 
 // The script switches the music off and on with clicks and expects the room's loop silent and sounding

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/Engine.h"
 #include "support/TempContent.h"
 
@@ -152,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NUL byte", std::string("{\"name\": \"X\"}\0{\"nmae\": 1}", 25), "does not parse: a NUL byte at line 1, column 14"},
         BadCase{"nested 100000 deep", "{\"children\": [\n" + Nested(100000) + "]}",
                 "does not parse: nested deeper than 256 levels at line 2, column 255"},
-        BadCase{"invalid UTF8 quoted as escapes", "{\"nmae\xFF\": \"X\"}", "\"nmae\\xFF"}),
+        BadCase{"invalid UTF8 quoted as escapes", "{\"nmae\xFF\": \"X\"}", "\"nmae\\xFF"},
+        BadCase{"real beyond single precision", R"({"components": [{"type": "Knob", "speed": 1e39}]})",
+                "/components/0/speed: Knob.speed: number out of range: 1e+39 is beyond single precision"},
+        BadCase{"vector beyond single precision", R"({"components": [{"type": "Knob", "offset": [0, -4e38, 0]}]})",
+                "/components/0/offset: Knob.offset: number out of range"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& ch : n)
@@ -213,6 +219,70 @@ TEST_F(ContentTest, SpriteSheetsTexturesAndFolders) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].name, "140");
     EXPECT_EQ(files[1].name, "28");
+}
+
+// A number a sheet's field cannot hold is a fault at its place, never another number.
+TEST_F(ContentTest, SpriteSheetNumbersOutsideTheirRangeAreFaultsAtTheirPlace) {
+    const struct {
+        const char* sprite;
+        const char* says;
+    } cases[] = {
+        {R"({"x": 0, "y": 0, "w": 4294967297, "h": 1})", "img/s.json: /sprites/a/w: expected whole pixels from 0 to 2147483647, got 4294967297"},
+        {R"({"x": -1, "y": 0, "w": 1, "h": 1})", "img/s.json: /sprites/a/x: expected whole pixels from 0 to 2147483647, got -1"},
+        {R"({"x": 0, "y": 0, "w": 1.5, "h": 1})", "img/s.json: /sprites/a/w: expected whole pixels"},
+        {R"({"x": 0, "y": 0, "w": 10, "h": 10, "border": [2147483647, 0, 2147483647, 0]})",
+         "img/s.json: /sprites/a/border: 9-slice borders are [left, bottom, right, top]"},
+        {R"({"x": 0, "y": 0, "w": 10, "h": 10, "border": [0, 4294967296, 0, 0]})", "img/s.json: /sprites/a/border"},
+    };
+    for (const auto& c : cases) {
+        engine->Resources().Clear();
+        dir.Write("img/s.json", std::string(R"({"image": "s.png", "sprites": {"a": )") + c.sprite + "}}");
+        LogCapture log(engine->GetLog());
+        EXPECT_EQ(engine->Resources().GetSpriteSheet("img/s"), nullptr) << c.sprite;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.says)) << c.sprite << (log.Lines().empty() ? "" : "\n" + log.Lines()[0].text);
+    }
+}
+
+// What is not a file where content is read is an error at once: a FIFO there never blocks the game.
+TEST_F(ContentTest, AFolderOrAFifoInPlaceOfAFileIsRefusedWithoutWaiting) {
+    std::filesystem::create_directories(dir.Path() / "Prefab/Dir.json");
+    ASSERT_EQ(::mkfifo((dir.Path() / "Prefab/Pipe.json").c_str(), 0600), 0);
+    LogCapture log(engine->GetLog());
+    EXPECT_FALSE(engine->Instantiate("Prefab/Dir"));
+    EXPECT_FALSE(engine->Instantiate("Prefab/Pipe"));
+    EXPECT_EQ(engine->Resources().GetTextAsset("Prefab/Pipe"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Prefab/Dir.json: cannot be read: it is a directory, not a file"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Prefab/Pipe.json: cannot be read: it is a FIFO, not a file"));
+}
+
+// JSON lets a key come twice and keeps the last; content that does so is told where.
+TEST_F(ContentTest, AKeyTwiceInAnObjectIsAWarningNamingFilePlaceAndKey) {
+    dir.Write("Prefab/Twice.json", R"({"name": "A", "components": [{"type": "Knob", "turns": 1, "turns": 2}],
+        "children": [{"name": "B"}, {"name": "C", "children": [], "children": []}], "name": "D"})");
+    LogCapture log(engine->GetLog());
+    auto made = engine->Instantiate("Prefab/Twice");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Name(), "D") << "the last one counts";
+    EXPECT_EQ(made->GetComponent<Knob>()->turns, 2);
+    std::vector<std::string> lines;
+    for (const LogLine& line : log.Lines()) lines.push_back(std::string(LogLevelTag(line.level)) + " " + line.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[warn] Prefab/Twice.json: /components/0/turns: the key \"turns\" is given twice in its object: the last one counts",
+                         "[warn] Prefab/Twice.json: /children/1/children: the key \"children\" is given twice in its object: the last one counts",
+                         "[warn] Prefab/Twice.json: /name: the key \"name\" is given twice in its object: the last one counts",
+                     }));
+    // An object of many keys, and keys that need escaping in a pointer.
+    std::string many = R"({"a/b~": {"x": 1, "x": 2}, )";
+    for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    dir.Write("Xml/Data/Many.json", many + R"("k7": 70, "k39": 390})");
+    log.Clear();
+    const nlohmann::json* doc = engine->Resources().GetJson("Xml/Data/Many");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ((*doc)["k7"], 70);
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines()[0].text, "Xml/Data/Many.json: /a~1b~0/x: the key \"x\" is given twice in its object: the last one counts");
+    EXPECT_EQ(log.Lines()[1].text, "Xml/Data/Many.json: /k7: the key \"k7\" is given twice in its object: the last one counts");
+    EXPECT_EQ(log.Lines()[2].text, "Xml/Data/Many.json: /k39: the key \"k39\" is given twice in its object: the last one counts");
 }
 
 TEST_F(ContentTest, TypedTablesAreBuiltOnce) {

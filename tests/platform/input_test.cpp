@@ -565,11 +565,11 @@ TEST_F(InputCommandsTest, BadArgumentsAreRefusedBeforeTheScriptRuns) {
     const std::pair<const char*, const char*> cases[] = {
         {"tap-at 800 10", "800 is off the 750 x 1334 screen"},
         {"tap-at 10 -1", "-1 is off the 750 x 1334 screen"},
-        {"tap-at ten 10", "not a number: ten"},
+        {"tap-at ten 10", "\"ten\" is not a number"},
         {"drag 0 0 10 10 0", "the drag's duration must be above 0"},
         {"drag 0 0 10 1400", "1400 is off the 750 x 1334 screen"},
         {"key W shift", "unknown key \"shift\""},
-        {"tilt much", "not a number: much"},
+        {"tilt much", "\"much\" is not a number"},
         {"tap", "takes 1 argument"},
     };
     for (auto& [line, why] : cases) {

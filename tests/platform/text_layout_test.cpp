@@ -34,6 +34,7 @@ TEST(TextLayoutTest, LinesBreakAtNewlinesAndWrapAtTheWidth) {
         {"fits", U"ab cd", 100, {U"ab cd"}},
         {"between words, the space dropped", U"ab cd", 35, {U"ab", U"cd"}},
         {"newline", U"ab\ncd", 100, {U"ab", U"cd"}},
+        {"carriage return and line feed: one break", U"ab\r\ncd\ref", 100, {U"ab", U"cd", U"ef"}},
         {"a word wider than the line", U"abcdef", 35, {U"abc", U"def"}},
         {"between any two CJK characters", U"暗い廊下", 50, {U"暗い", U"廊下"}},
         {"never before closing punctuation: the character before goes along", U"動いた。次", 60, {U"動い", U"た。次"}},

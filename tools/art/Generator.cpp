@@ -11,10 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ArtMath.h"
 #include "Raster.h"
 #include "Render.h"
 #include "Room.h"
 #include "Skin.h"
+#include "events/CutscenePlaces.h"
+#include "share/SharePictures.h"
 #include "ui/SkinSprites.h"
 
 namespace art {
@@ -228,6 +231,31 @@ PanoramaRegion RegionOf(const std::vector<Box>& boxes, Vec3 eye, int width, int 
 
 }  // namespace
 
+// A view of the panorama as a camera at its centre sees it facing its first look (the picture's middle
+// column), level, 90 degrees across: read from its pixels, no new rays.
+Pixels CutView(const Pixels& pano, int width, int height) {
+    Pixels out(width, height, 3);
+    const double half = 1.0, aspect = double(height) / width;  // tan of 45 degrees
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double dx = ((x + 0.5) / width * 2 - 1) * half, dy = (1 - (y + 0.5) / height * 2) * half * aspect;
+            double yaw = Atan2(dx, 1.0), pitch = Atan2(dy, Sqrt(1 + dx * dx));
+            double u = (0.5 + yaw / (2 * PI)) * pano.width - 0.5, v = (0.5 - pitch / PI) * pano.height - 0.5;
+            int u0 = int(std::floor(u)), v0 = std::clamp(int(std::floor(v)), 0, pano.height - 2);
+            double fu = u - u0, fv = std::clamp(v - v0, 0.0, 1.0);
+            for (int c = 0; c < 3; ++c) {
+                auto at = [&](int px, int py) {
+                    px = (px % pano.width + pano.width) % pano.width;
+                    return double(pano.bytes[(size_t(py) * pano.width + px) * 3 + c]);
+                };
+                double top = at(u0, v0) * (1 - fu) + at(u0 + 1, v0) * fu;
+                double bottom = at(u0, v0 + 1) * (1 - fu) + at(u0 + 1, v0 + 1) * fu;
+                out.bytes[(size_t(y) * width + x) * 3 + c] = uint8_t(std::lround(top * (1 - fv) + bottom * fv));
+            }
+        }
+    return out;
+}
+
 Result Generate(const Options& opt) {
     Result result;
     std::mutex reportMutex;
@@ -265,6 +293,20 @@ Result Generate(const Options& opt) {
             }
         }
     }
+    // The share pictures: each type's place from its room's first panorama; the mini game's from the
+    // lobby's second (the hall the hunt starts in), else its first.
+    std::map<std::string, std::vector<std::string>> shareCuts;  // panorama texture → pictures
+    for (const char* place : share::TYPE_PLACES)
+        for (const auto& room : rooms)
+            if (room->file == std::string("Rooms/") + place + ".json") {
+                std::vector<const ViewSpec*> panos;
+                for (const ViewSpec& v : room->views)
+                    if (!v.texture.empty() && v.like.empty()) panos.push_back(&v);
+                if (panos.empty()) continue;
+                shareCuts[panos.front()->texture].push_back(share::PICTURE_FOLDER + std::string(place));
+                if (std::string(place) == "Lobby")
+                    shareCuts[panos[std::min<size_t>(1, panos.size() - 1)]->texture].push_back(share::MINIGAME_PICTURE);
+            }
     // A described picture that nothing names yet is made too: an author may be about to use it.
     for (auto& [tex, d] : panoramas) needs.textures.emplace("Background/" + tex, d.room->file);
     for (auto& [key, d] : flats) needs.sprites[d.view->sheet].emplace(d.view->sprite, d.room->file);
@@ -291,9 +333,11 @@ Result Generate(const Options& opt) {
                 r.templates.push_back(folder + prefab);
         }
 
-    // Flat views' touch templates, by the sprite they show.
+    // Flat views' touch templates, by the sprite they show. A cutscene's template is its screens and a
+    // full-screen tap area, not things in the picture.
     std::map<std::string, std::vector<std::string>> flatTemplates;
     for (const json& row : Rows(opt.content, "Xml/Data/SceneData")) {
+        if (events::IsCutscenePlace(Field(row, "prefab_pass"))) continue;
         std::string prefab = Field(row, "touch_prefab"), tex = Field(row, "texture_name");
         auto& list = flatTemplates[tex];
         if (Number(row, "camera_fov") == 0 && !prefab.empty() &&
@@ -445,6 +489,7 @@ Result Generate(const Options& opt) {
     Pool pool(threads);
     std::atomic<int> written{0};
     int total = int(needs.textures.size() + needs.sprites.size() + needs.pictures.size());
+    for (const auto& cut : shareCuts) total += int(cut.second.size());
     auto wrote = [&](const std::string& file, int w, int h) {
         report("[" + std::to_string(++written) + "/" + std::to_string(total) + "] " + file + " (" + std::to_string(w) +
                " x " + std::to_string(h) + ")");
@@ -454,7 +499,7 @@ Result Generate(const Options& opt) {
         int bands = std::max(1, (p->rows + BAND - 1) / BAND);
         p->bandsLeft = bands;
         for (int b = 0; b < bands; ++b)
-            pool.Add([p, b, &out, &wrote] {
+            pool.Add([p, b, &out, &wrote, &shareCuts] {
                 p->draw(b * BAND, std::min(p->rows, (b + 1) * BAND));
                 // The last band of a panorama writes it; sheets are put together once all is drawn.
                 if (--p->bandsLeft != 0) return;
@@ -471,6 +516,13 @@ Result Generate(const Options& opt) {
                     std::string file = "Background/" + p->name + ".jpg";
                     WriteJpeg(p->pixels, out / file, 85);
                     wrote(file, p->pixels.width, p->pixels.height);
+                    if (auto cuts = shareCuts.find(p->name); cuts != shareCuts.end())
+                        for (const std::string& picture : cuts->second) {
+                            fs::create_directories(out / share::PICTURE_FOLDER);
+                            WriteJpeg(CutView(p->pixels, share::PICTURE_WIDTH, share::PICTURE_HEIGHT),
+                                      out / (picture + ".jpg"), 88);
+                            wrote(picture + ".jpg", share::PICTURE_WIDTH, share::PICTURE_HEIGHT);
+                        }
                     if (!p->keep) p->pixels = Pixels();
                     return;
                 }

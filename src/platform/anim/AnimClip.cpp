@@ -16,13 +16,19 @@ std::string Seconds(double t) {
     return buf;
 }
 
+bool ReadFloat(const nlohmann::json& j, const std::string& at, float& out, std::string& error) {
+    const std::string why = detail::ParseFloat(j, out);
+    if (why.empty()) return true;
+    error = at + ": " + why;
+    return false;
+}
+
 bool ReadTime(const nlohmann::json& j, const std::string& at, float& out, std::string& error) {
     if (!j.is_number() || !std::isfinite(j.get<double>()) || j.get<double>() < 0) {
         error = at + ": expected a time in seconds (a number, 0 or more), got " + j.dump();
         return false;
     }
-    out = j.get<float>();
-    return true;
+    return ReadFloat(j, at, out, error);
 }
 
 bool ReadKeyValue(AnimProperty property, const nlohmann::json& j, const std::string& at, glm::vec3& out,
@@ -33,8 +39,8 @@ bool ReadKeyValue(AnimProperty property, const nlohmann::json& j, const std::str
                 error = at + ": alpha keys take a number, got " + j.dump();
                 return false;
             }
-            out = glm::vec3(j.get<float>(), 0, 0);
-            return true;
+            out = glm::vec3(0.0f);
+            return ReadFloat(j, at, out.x, error);
         case AnimProperty::Active:
             if (!j.is_boolean()) {
                 error = at + ": active keys take true or false, got " + j.dump();
@@ -51,7 +57,8 @@ bool ReadKeyValue(AnimProperty property, const nlohmann::json& j, const std::str
                         j.dump();
                 return false;
             }
-            out = glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+            for (int i = 0; i < 3; ++i)
+                if (!ReadFloat(j[i], at + "/" + std::to_string(i), out[i], error)) return false;
             return true;
     }
     return false;

@@ -43,19 +43,22 @@ std::string Animator::Where() const {
     return "Animator on " + Object().Path();
 }
 
+std::shared_ptr<const AnimClip> LoadAnimClip(Engine& engine, std::string_view resourcePath) {
+    const Registry* registry = &engine.Types();
+    const SharedClip* loaded = engine.Resources().GetTyped<SharedClip>(
+        resourcePath, [registry](const nlohmann::json& doc, std::string& error) -> std::unique_ptr<SharedClip> {
+            auto clip = ParseAnimClip(doc, registry, error);
+            if (!clip) return nullptr;
+            return std::make_unique<SharedClip>(SharedClip{std::move(clip)});
+        });
+    return loaded ? loaded->clip : nullptr;
+}
+
 void Animator::LoadResourceStates() {
     resourcesLoaded_ = true;
-    const Registry* registry = &GetEngine().Types();
     for (auto& [name, state] : states_) {
         if (state.clip || state.resourcePath.empty()) continue;
-        const SharedClip* loaded = GetEngine().Resources().GetTyped<SharedClip>(
-            state.resourcePath,
-            [registry](const nlohmann::json& doc, std::string& error) -> std::unique_ptr<SharedClip> {
-                auto clip = ParseAnimClip(doc, registry, error);
-                if (!clip) return nullptr;
-                return std::make_unique<SharedClip>(SharedClip{std::move(clip)});
-            });
-        if (loaded) state.clip = loaded->clip;
+        state.clip = LoadAnimClip(GetEngine(), state.resourcePath);
     }
 }
 

@@ -15,8 +15,13 @@
 
 namespace platform {
 
+class Engine;
 class Registry;
 class SceneObject;
+
+// The clip of a resource path ("Anim/mail_in" → Anim/mail_in.json), loaded once; null when it is
+// missing or faulty (the store reports that, once).
+std::shared_ptr<const AnimClip> LoadAnimClip(Engine& engine, std::string_view resourcePath);
 
 // Named animation states, each a clip, played one at a time by name. Advances in its Update by the
 // frame time, from the step after Play; does not advance while disabled or inactive (the game switches

@@ -33,6 +33,36 @@ bool IsWebAddress(std::string_view url) {
     return !host.empty() && host.front() != ':';
 }
 
+std::string PercentEncode(std::string_view text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string WithQueryValue(std::string_view url, std::string_view key, std::string_view value) {
+    const size_t hash = url.find('#');
+    const std::string_view base = url.substr(0, hash), fragment = hash == url.npos ? std::string_view{} : url.substr(hash);
+    std::string out(base);
+    if (base.find('?') == base.npos) out += '?';
+    else if (base.back() != '?' && base.back() != '&') out += '&';
+    out += key;
+    out += '=';
+    out += PercentEncode(value);
+    out += fragment;
+    return out;
+}
+
 bool OpenURL(Engine& engine, const std::string& url) {
     if (!IsWebAddress(url)) {
         engine.GetLog().Error("not a web address, not opened: \"" + url + "\" (only http and https)");

@@ -74,6 +74,9 @@ private:
 
     void DrawWorld(Camera& camera) {
         UiRect view = ViewportRect(camera);
+        // A viewport wholly off the screen (a checking camera's) shows nothing: no commands for it.
+        UiRect shown = Intersect(view, screen_);
+        if (!(shown.max.x > shown.min.x && shown.max.y > shown.min.y)) return;
         glm::vec4 viewport = camera.PixelRect();
         glm::mat4 viewProjection = camera.ViewProjectionMatrix();
         glm::mat4 clipToWorld = glm::inverse(viewProjection);

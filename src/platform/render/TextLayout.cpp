@@ -19,6 +19,9 @@ bool IsClosing(char32_t c) {
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
+// Texts written on other systems end their lines with "\r\n" (or a lone "\r").
+bool IsLineEnd(char32_t c) { return c == U'\n' || c == U'\r'; }
+
 struct Line {
     size_t begin, end;  // [begin, end) of the text, trailing spaces excluded
     float width;
@@ -33,7 +36,7 @@ std::vector<Line> BreakLines(std::u32string_view text, float maxWidth, const std
         size_t lastBreak = std::u32string_view::npos;  // a break may go before this index
         float widthAtBreak = 0.0f;
         bool wrapped = false;
-        while (end < text.size() && text[end] != U'\n') {
+        while (end < text.size() && !IsLineEnd(text[end])) {
             char32_t c = text[end];
             bool breakBefore = end > begin && !IsClosing(c) &&
                                (IsSpace(text[end - 1]) != IsSpace(c) ? !IsSpace(c) : IsCjk(c) || IsCjk(text[end - 1]));
@@ -57,7 +60,8 @@ std::vector<Line> BreakLines(std::u32string_view text, float maxWidth, const std
         while (contentEnd > begin && IsSpace(text[contentEnd - 1])) width -= advance(text[--contentEnd]);
         lines.push_back({begin, contentEnd, std::max(width, 0.0f)});
         if (end >= text.size()) break;
-        begin = wrapped ? end : end + 1;
+        const bool crlf = text[end] == U'\r' && end + 1 < text.size() && text[end + 1] == U'\n';
+        begin = wrapped ? end : end + (crlf ? 2 : 1);
         if (wrapped)
             while (begin < text.size() && IsSpace(text[begin])) ++begin;
     }

@@ -1,13 +1,15 @@
 #include "platform/resources/ResourceStore.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
 
 #include <stb/stb_image.h>
 
 #include "platform/log/Log.h"
 #include "platform/scene/Registry.h"
+#include "platform/util/Files.h"
 
 namespace platform {
 
@@ -24,6 +26,107 @@ const T* Cached(std::unordered_map<std::string, std::unique_ptr<T>>& cache, std:
     const T* result = value.get();
     cache.emplace(std::move(key), std::move(value));
     return result;
+}
+
+// The reader's own document builder, told of every key besides: notes the place of each key an object
+// gives twice (a JSON pointer to its second member). A SAX handler rather than a parse callback: the
+// callback parser looks through the parent of every object it ends, which is quadratic in a table's
+// rows.
+class KeysTwice {
+public:
+    using Json = nlohmann::json;
+    KeysTwice(Json& result, std::vector<std::string>& twice) : dom_(result, true), twice_(twice) {}
+
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool v) { return Value() && dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value() && dom_.number_float(v, s); }
+    bool string(Json::string_t& v) { return Value() && dom_.string(v); }
+    bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return Begin(true) && dom_.start_object(n); }
+    bool start_array(std::size_t n) { return Begin(false) && dom_.start_array(n); }
+    bool end_object() { return End() && dom_.end_object(); }
+    bool end_array() { return End() && dom_.end_array(); }
+    bool key(Json::string_t& k) {
+        Level& level = levels_.back();
+        if (!Fresh(level, k)) {
+            std::string place;
+            for (std::size_t i = 0; i + 1 < levels_.size(); ++i)
+                place += "/" + (levels_[i].object ? JsonPointerToken(levels_[i].key) : std::to_string(levels_[i].count - 1));
+            twice_.push_back(place + "/" + JsonPointerToken(k));
+        }
+        return dom_.key(k);
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        return dom_.parse_error(position, token, ex);
+    }
+
+private:
+    // Objects have a few keys each, so they are looked for in the keys of the open objects (one
+    // list for all, each object its tail of it); only a large object gets a set.
+    static constexpr std::size_t FEW_KEYS = 16;
+    struct Level {
+        bool object = false;
+        std::size_t firstKey = 0;  // its keys in keys_, from here
+        std::size_t count = 0;     // elements begun so far
+        std::string key;           // the member being read
+        std::unique_ptr<std::unordered_set<std::string>> many;
+    };
+    bool Fresh(Level& level, const std::string& k) {
+        level.key = k;
+        if (level.many) return level.many->insert(k).second;
+        for (std::size_t i = level.firstKey; i < keys_.size(); ++i)
+            if (keys_[i] == k) return false;
+        keys_.push_back(k);
+        if (keys_.size() - level.firstKey > FEW_KEYS) {
+            level.many = std::make_unique<std::unordered_set<std::string>>(keys_.begin() + static_cast<std::ptrdiff_t>(level.firstKey), keys_.end());
+            keys_.resize(level.firstKey);
+        }
+        return true;
+    }
+    bool Value() {
+        if (!levels_.empty() && !levels_.back().object) ++levels_.back().count;
+        return true;
+    }
+    bool Begin(bool object) {
+        Value();
+        levels_.push_back({object, keys_.size(), 0, {}, nullptr});
+        return true;
+    }
+    bool End() {
+        keys_.resize(levels_.back().firstKey);
+        levels_.pop_back();
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    std::vector<Level> levels_;
+    std::vector<std::string> keys_;
+    std::vector<std::string>& twice_;
+};
+
+// Parses JSON text as the reader does (the last of a key given twice wins) and puts the place of each
+// such key into `twice`.
+nlohmann::json ParseNotingKeysTwice(const std::string& text, std::vector<std::string>& twice) {
+    nlohmann::json result;
+    KeysTwice handler(result, twice);
+    nlohmann::json::sax_parse(text, &handler);
+    return result;
+}
+
+// The last step of a JSON pointer, unescaped.
+std::string LastToken(const std::string& place) {
+    std::string token;
+    for (std::size_t i = place.rfind('/') + 1; i < place.size(); ++i) {
+        if (place[i] == '~' && i + 1 < place.size()) {
+            token += place[++i] == '1' ? '/' : '~';
+        } else {
+            token += place[i];
+        }
+    }
+    return token;
 }
 
 }  // namespace
@@ -86,15 +189,32 @@ std::optional<std::string> ResourceStore::ReadFile(std::string_view resourcePath
                                                    bool reportMissing) {
     auto file = Resolve(resourcePath, extension);
     if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        if (reportMissing)
-            log_.Error("resource not found: " + std::string(resourcePath) + std::string(extension));
-        return std::nullopt;
+    std::string text;
+    const std::string name = std::string(resourcePath) + std::string(extension);
+    switch (const FileRead read = ReadWholeFile(*file, FileKinds::RegularOnly, text); read.result) {
+        case FileRead::Result::Ok: return text;
+        case FileRead::Result::Missing:
+            if (reportMissing) log_.Error("resource not found: " + name);
+            return std::nullopt;
+        case FileRead::Result::NotAFile: log_.Error(name + ": cannot be read: it " + read.why + ", not a file"); break;
+        case FileRead::Result::Failed: log_.Error(name + ": " + read.why); break;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return std::nullopt;
+}
+
+std::string JsonPointerToken(std::string_view key) {
+    std::string token;
+    token.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') {
+            token += "~0";
+        } else if (c == '/') {
+            token += "~1";
+        } else {
+            token += c;
+        }
+    }
+    return token;
 }
 
 std::string CheckJsonText(std::string_view text) {
@@ -140,7 +260,11 @@ const nlohmann::json* ResourceStore::GetJson(std::string_view resourcePath) {
                 return doc;
             }
             try {
-                doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(*text));
+                std::vector<std::string> twice;
+                doc = std::make_unique<nlohmann::json>(ParseNotingKeysTwice(*text, twice));
+                for (const std::string& place : twice)
+                    log_.Warning(key + ".json: " + place + ": the key \"" + LastToken(place) +
+                                 "\" is given twice in its object: the last one counts");
             } catch (const nlohmann::json::exception& e) {
                 // A syntax fault or a number beyond the double range; the message carries the place.
                 log_.Error(key + ".json: does not parse: " + e.what());
@@ -227,24 +351,33 @@ std::unique_ptr<SpriteSheet> ResourceStore::LoadSpriteSheet(const std::string& k
         return fail("/sprites", "a sprite sheet needs \"sprites\": {name: {\"x\", \"y\", \"w\", \"h\"}}");
     auto sheet = std::make_unique<SpriteSheet>();
     sheet->path = key;
+    // Whole pixels from 0 that an int holds; a larger number must not wrap into a small one.
+    auto pixels = [](const nlohmann::json& j, int& out) {
+        if (!j.is_number_integer()) return false;
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t{INT32_MAX} : (j.get<int64_t>() < 0 || j.get<int64_t>() > INT32_MAX))
+            return false;
+        out = static_cast<int>(j.get<int64_t>());
+        return true;
+    };
     for (auto& [name, r] : (*doc)["sprites"].items()) {
+        const std::string at = "/sprites/" + JsonPointerToken(name);
+        if (!r.is_object()) return fail(at, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
         SpriteRect rect;
-        bool ok = r.is_object();
         for (auto [field, target] : {std::pair{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}) {
-            if (!ok) break;
             auto f = r.find(field);
-            ok = f != r.end() && f->is_number_integer();
-            if (ok) *target = f->get<int>();
+            if (f == r.end()) return fail(at, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
+            if (!pixels(*f, *target))
+                return fail(at + "/" + field, "expected whole pixels from 0 to " + std::to_string(INT32_MAX) + ", got " + f->dump());
         }
-        if (!ok) return fail("/sprites/" + name, "a sprite is {\"x\", \"y\", \"w\", \"h\"} in whole pixels");
         if (auto border = r.find("border"); border != r.end()) {
             auto& b = rect.border;
-            ok = border->is_array() && border->size() == 4;
-            for (size_t i = 0; ok && i < 4; ++i) ok = (*border)[i].is_number_integer() && (*border)[i].get<int>() >= 0;
-            if (ok) b = {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()};
-            ok = ok && b.left + b.right <= rect.w && b.bottom + b.top <= rect.h;
+            bool ok = border->is_array() && border->size() == 4;
+            for (auto [i, target] : {std::pair{0, &b.left}, {1, &b.bottom}, {2, &b.right}, {3, &b.top}})
+                ok = ok && pixels((*border)[i], *target);
+            // Summed wide: two borders near the top of the range must not wrap below the sprite's size.
+            ok = ok && int64_t{b.left} + b.right <= rect.w && int64_t{b.bottom} + b.top <= rect.h;
             if (!ok)
-                return fail("/sprites/" + name + "/border",
+                return fail(at + "/border",
                             "9-slice borders are [left, bottom, right, top], whole pixels from 0, within the sprite");
         }
         if (sheet->sprites.emplace(name, rect).second) sheet->order.push_back(name);

@@ -62,6 +62,9 @@ struct FolderFile {
 // memory or the stack of the readers that walk it.
 inline constexpr int MAX_JSON_DEPTH = 256;
 
+// A key as a step of a JSON pointer ("a/b" → "a~1b"), for places in messages.
+std::string JsonPointerToken(std::string_view key);
+
 // Why the text cannot be read as content JSON before parsing it (a NUL byte, too deep a nesting),
 // naming the line and column; the empty text when it may be parsed.
 std::string CheckJsonText(std::string_view text);

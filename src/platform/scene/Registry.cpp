@@ -138,6 +138,15 @@ std::string ParseReal(const nlohmann::json& j, double& out) {
     return {};
 }
 
+std::string ParseFloat(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return "expected a number, got " + j.dump();
+    const double v = j.get<double>();
+    if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        return "number out of range: " + j.dump() + " is beyond single precision (about ±3.4e38)";
+    out = static_cast<float>(v);
+    return {};
+}
+
 std::string ParseBool(const nlohmann::json& j, bool& out) {
     if (!j.is_boolean()) return "expected true or false, got " + j.dump();
     out = j.get<bool>();
@@ -149,7 +158,7 @@ std::string ParseVector(const nlohmann::json& j, int size, float* out) {
         return "expected an array of 2 to " + std::to_string(size) + " numbers, got " + j.dump();
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return "expected numbers, got " + j.dump();
-        out[i] = j[i].get<float>();
+        if (std::string err = ParseFloat(j[i], out[i]); !err.empty()) return err;
     }
     return {};
 }
@@ -179,9 +188,9 @@ std::string ParseColour(const nlohmann::json& j, Colour& out) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return "expected colour components in [0, 1], got " + j.dump();
+            if (!j[i].is_number() || j[i].get<double>() < 0 || j[i].get<double>() > 1)
+                return "expected colour components in [0, 1], got " + j.dump();
             c[i] = j[i].get<float>();
-            if (c[i] < 0 || c[i] > 1) return "expected colour components in [0, 1], got " + j.dump();
         }
         out = {c[0], c[1], c[2], c[3]};
         return {};

@@ -115,6 +115,8 @@ namespace detail {
 std::string ParseText(const nlohmann::json& j, std::string& out);
 std::string ParseInt(const nlohmann::json& j, int& out);
 std::string ParseReal(const nlohmann::json& j, double& out);
+// A real kept in single precision: beyond its range is a fault, not infinity.
+std::string ParseFloat(const nlohmann::json& j, float& out);
 std::string ParseBool(const nlohmann::json& j, bool& out);
 std::string ParseVector(const nlohmann::json& j, int size, float* out);
 std::string ParseColour(const nlohmann::json& j, Colour& out);
@@ -191,10 +193,14 @@ public:
         } else if constexpr (std::is_same_v<M, float> || std::is_same_v<M, double>) {
             info.kind = FieldKind::Real;
             info.parse = [member](const nlohmann::json& j, FieldApplier& out) {
-                double v = 0;
-                std::string err = detail::ParseReal(j, v);
-                if (err.empty())
-                    out = [member, v](Component& c, const InstanceContext&) { static_cast<T&>(c).*member = static_cast<M>(v); };
+                M v = 0;
+                std::string err;
+                if constexpr (std::is_same_v<M, float>) {
+                    err = detail::ParseFloat(j, v);
+                } else {
+                    err = detail::ParseReal(j, v);
+                }
+                if (err.empty()) out = [member, v](Component& c, const InstanceContext&) { static_cast<T&>(c).*member = v; };
                 return err;
             };
         } else if constexpr (std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> ||

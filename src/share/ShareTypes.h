@@ -1,0 +1,7 @@
+#pragma once
+
+namespace platform {
+class Registry;
+}
+
+void RegisterShareTypes(platform::Registry& registry);
