@@ -68,10 +68,11 @@ public:
     std::unique_ptr<platform::LogCapture> capture;
 };
 
-// A bar that only counts what the interstitial asks of it.
+// A bar that only counts what the interstitial asks of it, into a count that outlives it (a load may
+// destroy the bar in the frame that asks).
 class CountingBar : public platform::Component, public GameBar {
 public:
-    int closedAfterAds = 0;
+    int* closedAfterAds = nullptr;
     bool isOpenUI() const override { return false; }
     void DisplayHeader() override {}
     void NotActive() override {}
@@ -79,7 +80,7 @@ public:
     void UndisplayMapButton() override {}
     void UpdateUI(const std::string&) override {}
     void ClosePopup(bool) override {}
-    void ClosePopupAfterAds() override { ++closedAfterAds; }
+    void ClosePopupAfterAds() override { ++*closedAfterAds; }
     bool RefreshHeldItemAndStartUseEvent() override { return false; }
 };
 
@@ -236,12 +237,13 @@ TEST(AdScriptTest, EachInterstitialIndexDoesWhatItsRowSays) {
             w.Start();
             // Kept across loads, so only the callback can remove it.
             w.engine.MarkPersistent(w.engine.CreateObject("AdsBack"));
-            auto& bar = w.engine.CreateObject("Canvas").AddComponent<CountingBar>();
+            int closedAfterAds = 0;
+            w.engine.CreateObject("Canvas").AddComponent<CountingBar>().closedAfterAds = &closedAfterAds;
             w.Post(displayed ? Kind::InterstitialClosed : Kind::InterstitialNotDisplayed, c.index);
             w.Frames(1);
             EXPECT_EQ(w.engine.Find("AdsBack") == nullptr, c.backGone) << what;
             EXPECT_EQ(w.engine.Find("BLACK_IN") != nullptr, c.fade) << what;
-            EXPECT_EQ(bar.closedAfterAds, c.popupsClosed) << what;
+            EXPECT_EQ(closedAfterAds, c.popupsClosed) << what;
             if (c.index != 3) {
                 EXPECT_FALSE(w.engine.SceneLoadPending()) << what;
                 w.Seconds(0.4);
