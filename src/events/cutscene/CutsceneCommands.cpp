@@ -14,16 +14,9 @@
 
 namespace cutscene = events::cutscene;
 
-namespace {
-
-constexpr const char* OPEN_STATE = "Anim_event_text_open";
-constexpr const char* CLOSE_STATE = "Anim_event_text_close";
-
-}  // namespace
-
 void EventScript::ShowFullText(const std::string&) {
     SetPanelActive(Text, "Text", true);
-    PlayState(Panel(Text, "Text"), "Text", CLOSE_STATE);
+    PlayState(Panel(Text, "Text"), "Text", TEXT_CLOSE_STATE);
     // The text comes with the opening half; a tap that has moved on by then leaves the panel alone.
     const int32_t armed = event_context_no;
     Invoke(
@@ -44,7 +37,7 @@ void EventScript::ShowSmallText(const std::string& text) {
 }
 
 void EventScript::BackDelete() {
-    PlayState(Panel(Text, "Text"), "Text", CLOSE_STATE);
+    PlayState(Panel(Text, "Text"), "Text", TEXT_CLOSE_STATE);
     Invoke([this] { SetPanelActive(Text, "Text", false); }, cutscene::TEXT_SWAP_SECONDS);
     SetPanelActive(Back, "Back", false);
     SetPanelActive(Back_Amim, "Back_Amim", true);

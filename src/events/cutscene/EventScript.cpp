@@ -17,8 +17,6 @@ namespace cutscene = events::cutscene;
 
 namespace {
 
-constexpr const char* OPEN_STATE = "Anim_event_text_open";
-constexpr const char* CLOSE_STATE = "Anim_event_text_close";
 constexpr const char* POINT_STATE = "Anim_point";
 constexpr const char* SKIP_TO = "SCENE_LOBBY";
 constexpr const char* TOP_SCENE = "SCENE_OP";
@@ -120,7 +118,7 @@ void EventScript::DisplayText() {
     platform::SceneObject* text = Panel(Text, "Text");
     if (!text) return;
     SetPanelText(text, "Text", it == event_dic.end() ? std::string() : it->second->content);
-    PlayState(text, "Text", OPEN_STATE);
+    PlayState(text, "Text", TEXT_OPEN_STATE);
 }
 
 // The screens' buttons do nothing while the cutscene waits under the title's menu.

@@ -21,6 +21,10 @@ class Animator;
 // its menu) it waits until the story's sequencer is running.
 class EventScript : public platform::Component {
 public:
+    // The large text panel's animator states.
+    static constexpr const char* TEXT_OPEN_STATE = "Anim_event_text_open";
+    static constexpr const char* TEXT_CLOSE_STATE = "Anim_event_text_close";
+
     // The panels, relative to the template's root.
     platform::ObjectRef Text;       // the large text panel: a text, an animator ("Anim_event_text_open"/"close")
     platform::ObjectRef Back;       // the background of the text screens
