@@ -62,7 +62,7 @@ target_compile_options(web_gtest PRIVATE -w)
 # have yet), and the browser store's, under node. The real file system is the tests' (NODERAWFS), as
 # natively.
 file(GLOB web_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/*.cpp ${CMAKE_SOURCE_DIR}/tests/web/*.cpp)
-list(FILTER web_tests EXCLUDE REGEX ".*/tests/platform/(crypto|http_client|prefs|input|picture_loader)_test\\.cpp$")
+list(FILTER web_tests EXCLUDE REGEX ".*/tests/platform/(crypto|http_client|prefs|input|picture_loader|share)_test\\.cpp$")
 foreach(test IN ITEMS state/save_data state/tables events/command_table)
   list(APPEND web_tests ${CMAKE_SOURCE_DIR}/tests/${test}_test.cpp)
 endforeach()

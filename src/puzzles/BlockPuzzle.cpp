@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <charconv>
 
 #include "events/GameBar.h"
 #include "platform/Engine.h"
 #include "platform/input/InputModule.h"
+#include "platform/util/Numbers.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Grid.h"
 #include "platform/world/Renderers.h"
@@ -16,11 +16,7 @@
 namespace {
 
 // The shortest text that reads back as the same float: "0.5", "2", "-1.5".
-std::string Number(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string Number(float value) { return platform::WriteFloat(value); }
 
 // Whole tenths as a decimal: 25 is "2.5", -10 is "-1".
 std::string Tenths(long tenths) {

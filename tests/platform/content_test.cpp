@@ -245,6 +245,9 @@ TEST_F(ContentTest, SpriteSheetNumbersOutsideTheirRangeAreFaultsAtTheirPlace) {
 
 // What is not a file where content is read is an error at once: a FIFO there never blocks the game.
 TEST_F(ContentTest, AFolderOrAFifoInPlaceOfAFileIsRefusedWithoutWaiting) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's file system under node makes no FIFOs";
+#endif
     std::filesystem::create_directories(dir.Path() / "Prefab/Dir.json");
     ASSERT_EQ(::mkfifo((dir.Path() / "Prefab/Pipe.json").c_str(), 0600), 0);
     LogCapture log(engine->GetLog());
