@@ -147,11 +147,18 @@ Window::~Window() {
 Window::OpenResult Window::Open(std::string& error, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // Ctrl+C closes the window like its close button
     ChooseVideoDrivers();
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool named = (x11 && *x11) || (wayland && *wayland);
     int started = QuietStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
+    // A busy display server can refuse a connection for a moment (a virtual X server under load does):
+    // a display that is named gets a few more tries before the window gives up.
+    for (int retry = 0; started != 0 && named && retry < 3; ++retry) {
+        SDL_Delay(250);
+        started = QuietStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
+    }
     if (started != 0) {
-        const char* x11 = SDL_getenv("DISPLAY");
-        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-        error = !(x11 && *x11) && !(wayland && *wayland)
+        error = !named
                     ? std::string("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)")
                     : std::string("no display to open a window on (") + SDL_GetError() + ")";
         return OpenResult::NoDisplay;
