@@ -297,6 +297,34 @@ std::string ReadText(const std::string& file) {
     return ss.str();
 }
 
+// The program run with these arguments (after its name): its exit status, what it printed in `output`.
+int RunSorelume(std::vector<std::string> args, std::string& output) {
+    args.insert(args.begin(), "sorelume");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    int code = app::RunProgram(int(argv.size()), argv.data(), out, err);
+    output = out.str() + err.str();
+    return code;
+}
+
+// A PNG as RGBA; empty when it does not read.
+Picture ReadPng(const std::string& file) {
+    Picture p;
+    int n = 0;
+    stbi_uc* px = stbi_load(file.c_str(), &p.width, &p.height, &n, 4);
+    if (px) p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
+    stbi_image_free(px);
+    return p;
+}
+
+// Distinct colours among every seventh pixel: a frame with something drawn on it has many.
+size_t ColoursOf(const Picture& p) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] | p.rgba[i + 1] << 8 | p.rgba[i + 2] << 16);
+    return colours.size();
+}
+
 class WindowShotTest : public ::testing::Test {
 protected:
     // Runs the program with the plan's script plus `more`, and the picture after two more frames.
@@ -306,20 +334,14 @@ protected:
         std::ofstream(script) << ReadText(plan.script) << "\n" << more << "\n";
         std::string png = (work.Path() / (name + ".png")).string();
         // The demo types for the window's fixture; the sample content has none of them.
-        std::vector<std::string> args = {"sorelume", "--demo-types", "--content", plan.content, "--data",
-                                         data.Path().string(), "--script", script, "--screenshot", png,
-                                         "--frames", "2"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        std::ostringstream out, err;
-        int code = app::RunProgram(int(argv.size()), argv.data(), out, err);
-        EXPECT_EQ(code, 0) << out.str() << err.str();
-        Picture p;
-        int n = 0;
-        stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
-        EXPECT_NE(px, nullptr) << png;
-        if (px) p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
-        stbi_image_free(px);
+        std::string output;
+        EXPECT_EQ(RunSorelume({"--demo-types", "--content", plan.content, "--data", data.Path().string(), "--script",
+                               script, "--screenshot", png, "--frames", "2"},
+                              output),
+                  0)
+            << output;
+        Picture p = ReadPng(png);
+        EXPECT_FALSE(p.rgba.empty()) << png;
         return p;
     }
 
@@ -477,21 +499,15 @@ TEST(WindowShopTest, APaidHintShowsTheNewBalanceOnceTheServerHasIt) {
     testing_support::TempDir data, work;
     // SORELUME_WINDOW_SHOP_SHOT keeps the picture (docs/images/window-shop.png is one).
     const std::string png = Setting("SORELUME_WINDOW_SHOP_SHOT", (work.Path() / "shop.png").string());
-    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
-                                     data.Path().string(), "--script", script, "--screenshot", png, "--frames", "2"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
-    Picture p;
-    int n = 0;
-    stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
-    ASSERT_NE(px, nullptr) << png;
-    p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
-    stbi_image_free(px);
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] | p.rgba[i + 1] << 8 | p.rgba[i + 2] << 16);
-    EXPECT_GT(colours.size(), 50u) << "the popup over the room, not a blank frame";
+    std::string output;
+    ASSERT_EQ(RunSorelume({"--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data", data.Path().string(),
+                           "--script", script, "--screenshot", png, "--frames", "2"},
+                          output),
+              0)
+        << output;
+    Picture p = ReadPng(png);
+    ASSERT_FALSE(p.rgba.empty()) << png;
+    EXPECT_GT(ColoursOf(p), 50u) << "the popup over the room, not a blank frame";
 }
 
 // ---- a rewarded video reported by the host (desktop.window_ads names the script) ----
@@ -502,21 +518,16 @@ TEST(WindowAdsTest, TheShopShowsTheVideosRewardOnceTheHostReportsItFinished) {
     testing_support::TempDir data, work;
     // SORELUME_WINDOW_ADS_SHOT keeps the picture (docs/images/window-ads.png is one).
     const std::string png = Setting("SORELUME_WINDOW_ADS_SHOT", (work.Path() / "ads.png").string());
-    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
-                                     data.Path().string(), "--strict", "--script", script, "--screenshot", png,
-                                     "--frames", "2"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
-    EXPECT_NE(out.str().find("[pass]"), std::string::npos) << out.str();
-    int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load(png.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr) << png;
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i < size_t(w) * h * 4; i += 4 * 7) colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
-    stbi_image_free(px);
-    EXPECT_GT(colours.size(), 50u) << "the shop over the room, not a blank frame";
+    std::string output;
+    ASSERT_EQ(RunSorelume({"--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data", data.Path().string(),
+                           "--strict", "--script", script, "--screenshot", png, "--frames", "2"},
+                          output),
+              0)
+        << output;
+    EXPECT_NE(output.find("[pass]"), std::string::npos) << output;
+    Picture p = ReadPng(png);
+    ASSERT_FALSE(p.rgba.empty()) << png;
+    EXPECT_GT(ColoursOf(p), 50u) << "the shop over the room, not a blank frame";
 }
 
 // ---- the settings over the lobby (desktop.window_settings names the script) ----
@@ -529,18 +540,14 @@ TEST(WindowSettingsTest, AClickOnAToggleSwitchesTheMusicHeard) {
     testing_support::TempDir data, work;
     // SORELUME_WINDOW_SETTINGS_SHOT keeps the picture (docs/images/window-settings.png is one).
     const std::string png = Setting("SORELUME_WINDOW_SETTINGS_SHOT", (work.Path() / "settings.png").string());
-    std::vector<std::string> args = {"sorelume", "--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data",
-                                     data.Path().string(), "--script", script, "--screenshot", png, "--frames", "2"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    ASSERT_EQ(app::RunProgram(int(argv.size()), argv.data(), out, err), 0) << out.str() << err.str();
-    Picture p;
-    int n = 0;
-    stbi_uc* px = stbi_load(png.c_str(), &p.width, &p.height, &n, 4);
-    ASSERT_NE(px, nullptr) << png;
-    p.rgba.assign(px, px + size_t(p.width) * p.height * 4);
-    stbi_image_free(px);
+    std::string output;
+    ASSERT_EQ(RunSorelume({"--content", Setting("SORELUME_WINDOW_CONTENT", ""), "--data", data.Path().string(),
+                           "--script", script, "--screenshot", png, "--frames", "2"},
+                          output),
+              0)
+        << output;
+    Picture p = ReadPng(png);
+    ASSERT_FALSE(p.rgba.empty()) << png;
     // The music's ON is selected again: its accent red shows where the toggle lies (x 425, y 447 from
     // the top of the design screen).
     const size_t at = (size_t(447 * p.height / 1334) * p.width + size_t(425 * p.width / 750)) * 4;
