@@ -385,14 +385,8 @@ void MiniGameEndScript::OnTwitter() {
     if (!url) return;
     msgTxt = share::MiniGameForTwitter(time, *url);
     auto post = [this](const std::string& image) {
-        platform::SharePlugin* plugin = GetEngine().GetService<platform::SharePlugin>();
-        if (!plugin) {
-            GetLog().Error(Object().Path() + ": no share plugin: the time is not posted");
-            return;
-        }
-        plugin->PostTwitter(msgTxt, image,
-                            [this](platform::ShareResult r) { OnResultTwitter(std::string(platform::ShareResultName(r))); },
-                            GetHandle());
+        share::PostTwitter(*this, msgTxt, image, [this](const std::string& res) { OnResultTwitter(res); },
+                           Object().Path() + ": the time is not posted");
     };
     const platform::DataFolder* folder = GetEngine().GetService<platform::DataFolder>();
     const platform::Texture* picture =
@@ -418,15 +412,11 @@ void MiniGameEndScript::OnLine() {
     auto url = share::StorePage(GetEngine());
     if (!url) return;
     msgTxt = share::MiniGameForLine(time, *url);
-    if (platform::SharePlugin* plugin = GetEngine().GetService<platform::SharePlugin>())
+    if (platform::SharePlugin* plugin = share::Plugin(GetEngine(), Object().Path() + ": the time is not posted"))
         plugin->PostLine(msgTxt);
-    else
-        GetLog().Error(Object().Path() + ": no share plugin: the time is not posted");
 }
 
-void MiniGameEndScript::OnResultTwitter(const std::string& res) {
-    if (res == platform::ShareResultName(platform::ShareResult::NotAvailable)) share::OpenTweetPage(GetEngine(), msgTxt);
-}
+void MiniGameEndScript::OnResultTwitter(const std::string& res) { share::HandleTwitterResult(GetEngine(), res, msgTxt); }
 
 // ---- ExitScript ----
 

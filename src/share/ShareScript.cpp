@@ -11,12 +11,6 @@
 
 namespace {
 
-platform::SharePlugin* Plugin(platform::Engine& engine, const char* what) {
-    platform::SharePlugin* plugin = engine.GetService<platform::SharePlugin>();
-    if (!plugin) engine.GetLog().Error(std::string("no share plugin: ") + what + " is not posted");
-    return plugin;
-}
-
 std::string Place() {
     GameData* game = GameData::GetInstance();
     return game ? game->DiagnosisPlace() : std::string();
@@ -74,9 +68,8 @@ void ShareScript::PushTwitter() {
         auto url = share::StorePage(GetEngine());
         if (!url) return;
         msgTxt = share::InvitationForTwitter(*url);
-        if (platform::SharePlugin* plugin = Plugin(GetEngine(), "the invitation"))
-            plugin->PostTwitter(msgTxt, "", [this](platform::ShareResult r) { OnResultTwitter(std::string(platform::ShareResultName(r))); },
-                                GetHandle());
+        share::PostTwitter(*this, msgTxt, "", [this](const std::string& res) { OnResultTwitter(res); },
+                           "the invitation is not posted");
         return;
     }
     if (const share::Personality* type = share::FindPersonality(Place())) {
@@ -92,15 +85,12 @@ void ShareScript::PushTwitter() {
 }
 
 void ShareScript::PostTwitter() {
-    platform::SharePlugin* plugin = Plugin(GetEngine(), "the result");
-    if (!plugin) return;
-    plugin->PostTwitter(msgTxt, picture_ == Picture::Ready ? pictureFile_ : std::string(),
-                        [this](platform::ShareResult r) { OnResultTwitter(std::string(platform::ShareResultName(r))); },
-                        GetHandle());
+    share::PostTwitter(*this, msgTxt, picture_ == Picture::Ready ? pictureFile_ : std::string(),
+                       [this](const std::string& res) { OnResultTwitter(res); }, "the result is not posted");
 }
 
 void ShareScript::PushLine() {
-    platform::SharePlugin* plugin = Plugin(GetEngine(), "the LINE text");
+    platform::SharePlugin* plugin = share::Plugin(GetEngine(), "the LINE text is not posted");
     if (!plugin) return;
     if (!AfterEnding()) {
         if (auto url = share::StorePage(GetEngine())) plugin->PostLine(share::InvitationForLine(*url));
@@ -115,14 +105,12 @@ void ShareScript::PushLine() {
 }
 
 void ShareScript::PushFacebook() {
-    platform::SharePlugin* plugin = Plugin(GetEngine(), "the store page");
+    platform::SharePlugin* plugin = share::Plugin(GetEngine(), "the store page is not posted");
     if (!plugin) return;
     if (auto url = share::StorePage(GetEngine())) plugin->PostMessage(platform::ShareService::Facebook, *url);
 }
 
-void ShareScript::OnResultTwitter(const std::string& res) {
-    if (res == platform::ShareResultName(platform::ShareResult::NotAvailable)) share::OpenTweetPage(GetEngine(), msgTxt);
-}
+void ShareScript::OnResultTwitter(const std::string& res) { share::HandleTwitterResult(GetEngine(), res, msgTxt); }
 
 void ShareScript::PushClose() { GetEngine().Destroy(Object()); }
 

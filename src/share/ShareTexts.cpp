@@ -2,6 +2,7 @@
 
 #include "online/ShareSettings.h"
 #include "platform/Engine.h"
+#include "platform/host/SharePlugin.h"
 #include "platform/host/UrlOpener.h"
 #include "publisher/JsonDataManager.h"
 #include "title/TitleLinks.h"
@@ -79,6 +80,25 @@ std::optional<std::string> StorePage(platform::Engine& engine) { return title_li
 void OpenTweetPage(platform::Engine& engine, const std::string& message) {
     if (auto page = share_settings::TweetIntentPage(engine))
         platform::OpenURL(engine, platform::WithQueryValue(*page, share_settings::TWEET_QUERY, message));
+}
+
+platform::SharePlugin* Plugin(platform::Engine& engine, const std::string& unposted) {
+    platform::SharePlugin* plugin = engine.GetService<platform::SharePlugin>();
+    if (!plugin) engine.GetLog().Error("no share plugin: " + unposted);
+    return plugin;
+}
+
+void PostTwitter(platform::Component& who, const std::string& message, const std::string& image,
+                 std::function<void(const std::string& res)> onResult, const std::string& unposted) {
+    platform::SharePlugin* plugin = Plugin(who.GetEngine(), unposted);
+    if (!plugin) return;
+    plugin->PostTwitter(
+        message, image, [onResult](platform::ShareResult r) { onResult(std::string(platform::ShareResultName(r))); },
+        who.GetHandle());
+}
+
+void HandleTwitterResult(platform::Engine& engine, const std::string& res, const std::string& message) {
+    if (res == platform::ShareResultName(platform::ShareResult::NotAvailable)) OpenTweetPage(engine, message);
 }
 
 }  // namespace share

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+class Component;
 class Engine;
+class SharePlugin;
 }
 
 // The texts posted to Twitter and LINE, built exactly as the services receive them: "\n" between lines,
@@ -45,5 +48,15 @@ std::optional<std::string> StorePage(platform::Engine& engine);
 
 // The browser's way to tweet when the app is missing: the tweet-intent page with "text" = the message.
 void OpenTweetPage(platform::Engine& engine, const std::string& message);
+
+// The engine's share plugin; null after an `[error]` "no share plugin: " + `unposted`.
+platform::SharePlugin* Plugin(platform::Engine& engine, const std::string& unposted);
+// Posts to Twitter for `who`; the result's name ("success", "not available", "error") reaches `onResult`
+// in a later step, and not at all once `who` is gone.
+void PostTwitter(platform::Component& who, const std::string& message, const std::string& image,
+                 std::function<void(const std::string& res)> onResult, const std::string& unposted);
+// What a Twitter post's result does, wherever it was posted from: "not available" opens the tweet page
+// with the message; success and error do nothing.
+void HandleTwitterResult(platform::Engine& engine, const std::string& res, const std::string& message);
 
 }  // namespace share
